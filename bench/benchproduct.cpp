@@ -79,6 +79,11 @@ bool BenchProduct::prepare(QString *error)
     return config.flush();
 }
 
+QString BenchProduct::folderName()
+{
+    return QStringLiteral("Bench Product");
+}
+
 bool BenchProduct::install(const QString &location, QString *error)
 {
     const std::string keyPath = appinstaller::UninstallRegistry::instance()->keyPath(kGuid);
@@ -95,6 +100,11 @@ bool BenchProduct::install(const QString &location, QString *error)
     key.sync();
     if (key.status() != QSettings::NoError) {
         *error = QStringLiteral("cannot write %1").arg(file);
+        return false;
+    }
+    const QString description = QStringLiteral("/AppConfig.xml");
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + description, location + description)) {
+        *error = QStringLiteral("cannot copy the setup description into %1").arg(location);
         return false;
     }
     return true;

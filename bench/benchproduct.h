@@ -22,7 +22,12 @@ public:
     // True when path lies strictly inside the sandbox.
     static bool isInSandbox(const QString &path);
 
-    // Writes the product's Uninstall key with location as its install location.
+    // The name of the folder the product's installer would put it in. The uninstaller
+    // removes an install location whole only when it is so named.
+    static QString folderName();
+
+    // Writes the product's Uninstall key with location as its install location, and
+    // a copy of the setup description into location, as an installation holds one.
     static bool install(const QString &location, QString *error);
 };
 

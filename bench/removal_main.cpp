@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -149,8 +150,12 @@ bool removeWithRm(const QString &tree, Timing *timing, QString *error)
 // the other has warmed.
 bool measurePair(const TreeBuilder &shape, const QString &work, int run, Timing *ours, Timing *rm, QString *error)
 {
-    const QString oursTree = work + QStringLiteral("/ours-%1").arg(run);
-    const QString rmTree = work + QStringLiteral("/rm-%1").arg(run);
+    const QString oursTree = work + QStringLiteral("/ours-%1/").arg(run) + BenchProduct::folderName();
+    const QString rmTree = work + QStringLiteral("/rm-%1/").arg(run) + BenchProduct::folderName();
+    if (!QDir().mkpath(QFileInfo(oursTree).path()) || !QDir().mkpath(QFileInfo(rmTree).path())) {
+        *error = QStringLiteral("cannot create the folders for run %1").arg(run);
+        return false;
+    }
     const auto measureOurs = [&]() {
         return shape.create(oursTree, error) && removeWithProcedure(oursTree, ours, error);
     };

@@ -19,6 +19,7 @@
 #include "uninstall/uninstallthread.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -154,7 +155,8 @@ int main(int argc, char *argv[])
     const int runCount = std::max(1, parser.value(runs).toInt());
     for (int run = 0; run < runCount; ++run) {
         RunResult result;
-        if (!measureRun(shape, workDir + QStringLiteral("/tree-%1").arg(run), &result, &error)) {
+        const QString tree = workDir + QStringLiteral("/tree-%1/").arg(run) + BenchProduct::folderName();
+        if (!QDir().mkpath(QFileInfo(tree).path()) || !measureRun(shape, tree, &result, &error)) {
             log() << "bench-responsiveness: " << error << Qt::endl;
             return 1;
         }

@@ -15,6 +15,10 @@ namespace platform {
 // not be read): the tree must then not be removed recursively.
 bool removeLinksBelow(const QString &directory);
 
+// True when path names a link that a walk must not follow: a symbolic link, and on
+// Windows any reparse point (a junction as well), which Qt 5 does not report as a link.
+bool isLink(const QString &path);
+
 } // namespace platform
 } // namespace appinstaller
 

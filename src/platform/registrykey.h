@@ -40,6 +40,12 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
+// The names of the direct subkeys of the key at keyPath, in no particular order. At
+// most limit + 1 names are gathered, so that a caller can tell that there were more
+// than limit. Elsewhere than on Windows these are the key files and key folders in
+// the stand-in folder of the key and the INI groups of its own file.
+QStringList subkeyNames(const QString &keyPath, int limit);
+
 // The directory that stands in for the Windows registry and system drive where
 // Windows is absent: $XDG_DATA_HOME/appinstaller. Empty on Windows.
 QString standInRoot();

@@ -1,5 +1,6 @@
 #include "platform/registrykey.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -62,6 +63,31 @@ void RegistryKey::clear()
         return;
     // Lets the values already read from the file go.
     m_settings->sync();
+}
+
+QStringList subkeyNames(const QString &keyPath, int limit)
+{
+    const QString file = standInKeyFile(keyPath);
+    if (file.isEmpty())
+        return QStringList();
+    QStringList names;
+    const QString suffix = QStringLiteral(".ini");
+    QDirIterator entries(file.left(file.size() - suffix.size()),
+                         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext() && names.size() <= limit) {
+        entries.next();
+        QString name = entries.fileName();
+        if (entries.fileInfo().isDir())
+            names.append(name);
+        else if (name.endsWith(suffix) && name.size() > suffix.size())
+            names.append(name.left(name.size() - suffix.size()));
+    }
+    if (QFileInfo(file).isFile() && names.size() <= limit) {
+        const QSettings key(file, QSettings::IniFormat);
+        names.append(key.childGroups().mid(0, limit + 1 - names.size()));
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 QString standInRoot()

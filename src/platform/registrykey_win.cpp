@@ -27,6 +27,12 @@ void RegistryKey::clear()
     m_settings->clear();
 }
 
+QStringList subkeyNames(const QString &keyPath, int limit)
+{
+    const QSettings key(keyPath, QSettings::NativeFormat);
+    return key.childGroups().mid(0, limit + 1);
+}
+
 QString standInRoot()
 {
     return QString();

@@ -5,6 +5,7 @@
 #include "setupconfig.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace appinstaller {
@@ -83,6 +84,24 @@ std::string UninstallRegistry::installLocation(const std::string &guid) const
     if (!isKeyPresent(guid))
         return std::string();
     return readValue(kInstallLocation, guid);
+}
+
+std::vector<std::string> UninstallRegistry::otherInstallLocations(const std::string &guid, bool *complete) const
+{
+    std::string root = kHivePrefix + uninstallRootPath();
+    root.pop_back();
+    const QStringList names = platform::subkeyNames(QString::fromStdString(root), kMaxOtherKeys);
+    *complete = names.size() <= kMaxOtherKeys;
+    const QString own = QString::fromStdString(guid);
+    std::vector<std::string> locations;
+    for (const QString &name : names) {
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            continue;
+        const std::string location = installLocation(name.toStdString());
+        if (!location.empty())
+            locations.push_back(location);
+    }
+    return locations;
 }
 
 void UninstallRegistry::clearUninstallKey(const std::string &guid) const

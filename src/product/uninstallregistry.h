@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace appinstaller {
 
@@ -38,6 +39,13 @@ public:
     bool isInstalled(const std::string &guid) const;
     std::string installLocation(const std::string &guid) const;
     void clearUninstallKey(const std::string &guid) const;
+
+    // At most this many other keys are read below the Uninstall root.
+    static constexpr int kMaxOtherKeys = 4096;
+    // The "InstallLocation" values of the other keys below the Uninstall root, those
+    // not named guid (compared without regard to case, as the registry does), empty
+    // ones left out. complete is false when there were more than kMaxOtherKeys keys.
+    std::vector<std::string> otherInstallLocations(const std::string &guid, bool *complete) const;
 
 private:
     std::unique_ptr<platform::RegistryKey> openKey(const std::string &keyName) const;

@@ -7,12 +7,15 @@
 #include "product/uninstallregistry.h"
 #include "removalguard.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <string>
+#include <vector>
 
 namespace appinstaller {
 
@@ -37,23 +40,143 @@ bool isPresent(const QString &path)
     return entry.exists() || entry.isSymLink();
 }
 
-// Removes a directory tree the removal guard allows; anything else stays as it
-// is, and is reported as refused when the path leads anywhere at all (an empty or
-// relative path counts: it names no place the user could check). When the path
-// named is itself a symbolic link, only the link goes: the guard has vouched for
-// its target, but a link is the most that was put in that place, and what it
-// leads to may be shared with other things. Links inside the tree are removed as
-// links, never followed.
-void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
+// What tells the product's own directory from a folder that merely holds it.
+ProductEvidence productEvidence()
+{
+    const SetupConfig *setup = SetupConfig::instance();
+    ProductEvidence evidence;
+    evidence.guid = QString::fromStdString(setup->guid());
+    evidence.name = englishName();
+    const QString installPath = QString::fromStdString(setup->installPath());
+    if (installPath.endsWith(evidence.name))
+        evidence.installParent = installPath.left(installPath.size() - evidence.name.size());
+    evidence.uninstallerDir = QCoreApplication::applicationDirPath();
+    const std::vector<std::string> others =
+        UninstallRegistry::instance()->otherInstallLocations(setup->guid(), &evidence.otherLocationsComplete);
+    for (const std::string &location : others)
+        evidence.otherLocations.append(QString::fromStdString(location));
+    return evidence;
+}
+
+bool removeFile(const QString &path)
+{
+    if (QFile::remove(path))
+        return true;
+    // Windows will not delete a read-only file, as QDir::removeRecursively knows too.
+    const QFile::Permissions permissions = QFile::permissions(path);
+    return !(permissions & QFile::WriteUser) && QFile::setPermissions(path, permissions | QFile::WriteUser)
+           && QFile::remove(path);
+}
+
+bool isSetupDescription(const QFileInfo &entry)
+{
+    return entry.fileName().compare(QLatin1String(kSetupDescriptionName), Qt::CaseInsensitive) == 0;
+}
+
+// Removes everything below directory except the setup descriptions, which it
+// gathers in kept, and the folders that hold them.
+void removeAllButSetupDescriptions(const QString &directory, QStringList &kept)
+{
+    QDirIterator entries(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        if (entry.isDir() && !entry.isSymLink()) {
+            removeAllButSetupDescriptions(path, kept);
+            QDir(directory).rmdir(entry.fileName());
+        } else if (isSetupDescription(entry)) {
+            kept.append(path);
+        } else {
+            removeFile(path);
+        }
+    }
+}
+
+// Removes a tree the guards have found to be the product's own. Its setup
+// descriptions go last: should the run be cut short, what remains still shows the
+// next run whose it is. Links inside the tree are removed as links, never followed.
+void removeProductTree(const QString &tree, UninstallReport &report)
+{
+    // A link that stays in the tree could lead the recursive removal into a folder
+    // that is not the product's: then the tree stays whole and is reported.
+    if (platform::removeLinksBelow(tree)) {
+        QStringList kept;
+        removeAllButSetupDescriptions(tree, kept);
+        for (const QString &description : qAsConst(kept))
+            removeFile(description);
+        QDir(tree).removeRecursively();
+    }
+    // The running uninstaller's own files may be among what stays: on some systems
+    // they are locked until it ends, and it usually runs from inside the product.
+    if (isPresent(tree))
+        report.addRemainingTree(Kind::InstallDirectory, tree, platform::filesHeldByThisProcess());
+}
+
+// Refusals are reported when the path leads anywhere at all (an empty or relative
+// path counts: it names no place the user could check).
+void refuse(const QString &path, Kind kind, UninstallReport &report)
+{
+    const QString named = QDir::fromNativeSeparators(path);
+    if (!QDir::isAbsolutePath(named) || isPresent(named))
+        report.addRefused(kind, path);
+}
+
+QString withoutTrailingSeparators(const QString &path)
 {
     QString named = QDir::fromNativeSeparators(path);
-    if (!isRemovableDirectory(path)) {
-        if (!QDir::isAbsolutePath(named) || isPresent(named))
-            report.addRefused(kind, path);
-        return;
-    }
     while (named.size() > 1 && named.endsWith(QLatin1Char('/')))
         named.chop(1);
+    return named;
+}
+
+// The install directory goes whole only when it is the product's own (see
+// isProductDirectory()). When it is not, but folders inside it are (the location
+// names the folder that holds the product), those go and the rest stays; either
+// way what stays is reported for the user to check. When the path named is itself
+// a symbolic link, only the link goes, and only when it leads to the product's own
+// directory: a link is the most that was put in that place.
+void removeInstallDirectory(const QString &path, UninstallReport &report)
+{
+    if (!isRemovableDirectory(path)) {
+        refuse(path, Kind::InstallDirectory, report);
+        return;
+    }
+    const QString named = withoutTrailingSeparators(path);
+    const ProductEvidence evidence = productEvidence();
+    const QFileInfo entry(named);
+    if (entry.isSymLink()) {
+        if (!isProductDirectory(named, evidence)) {
+            refuse(path, Kind::InstallDirectory, report);
+            return;
+        }
+        QFile::remove(named);
+        if (isPresent(named))
+            report.addNotRemoved(Kind::InstallDirectory, named);
+        return;
+    }
+    const QString tree = entry.canonicalFilePath();
+    if (isProductDirectory(tree, evidence)) {
+        removeProductTree(tree, report);
+        return;
+    }
+    const QStringList parts = productDirectoriesWithin(tree, evidence);
+    for (const QString &part : parts)
+        removeProductTree(part, report);
+    refuse(path, Kind::InstallDirectory, report);
+}
+
+// Removes a directory tree the removal guard allows; anything else stays as it
+// is, and is reported as refused. When the path named is itself a symbolic link,
+// only the link goes: the guard has vouched for its target, but a link is the most
+// that was put in that place, and what it leads to may be shared with other
+// things. Links inside the tree are removed as links, never followed.
+void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
+{
+    if (!isRemovableDirectory(path)) {
+        refuse(path, kind, report);
+        return;
+    }
+    const QString named = withoutTrailingSeparators(path);
     const QFileInfo entry(named);
     if (entry.isSymLink()) {
         QFile::remove(named);
@@ -62,12 +185,8 @@ void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
         return;
     }
     const QString tree = entry.canonicalFilePath();
-    // A link that stays in the tree could lead the recursive removal into a folder
-    // that is not the product's: then the tree stays whole and is reported.
     if (platform::removeLinksBelow(tree))
         QDir(tree).removeRecursively();
-    // The running uninstaller's own files may be among what stays: on some systems
-    // they are locked until it ends, and it usually runs from inside the product.
     if (isPresent(tree))
         report.addRemainingTree(kind, tree, platform::filesHeldByThisProcess());
 }
@@ -104,7 +223,7 @@ void InstallProcessMgr::uninstall()
 
     // An empty location would make a QDir of the working directory; the guard
     // refuses it along with every other path that is not the product's own.
-    removeDirectory(QString::fromUtf8(location.c_str()), Kind::InstallDirectory, outcome);
+    removeInstallDirectory(QString::fromUtf8(location.c_str()), outcome);
     emit signalProcess(30, QObject::tr("DeleteShortcutULXVgdVTs"));
 
     removeShortcuts(outcome);

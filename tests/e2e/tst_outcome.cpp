@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,9 @@ enum Fault {
     ReadOnlyKeyFolder = 2,
     ReadOnlyDesktop = 4,
     UnsafeLocation = 8,
+    // The location names a folder of the user's that holds a copy of the product,
+    // run from there, beside another program and a file of the user's.
+    LocationAboveProduct = 16,
 };
 
 const QColor kSuccessGreen(0x02, 0xBF, 0x0F);
@@ -90,6 +95,7 @@ void TestOutcome::outcomes_data()
     QTest::newRow("registry key in a folder the user cannot write") << int(ReadOnlyKeyFolder) << "en";
     QTest::newRow("shortcuts on a desktop the user cannot write") << int(ReadOnlyDesktop) << "en";
     QTest::newRow("install location refused as unsafe") << int(UnsafeLocation) << "en";
+    QTest::newRow("install location holding more than the product") << int(LocationAboveProduct) << "en";
     QTest::newRow("several at once, English")
         << int(ReadOnlySubdirectory | ReadOnlyKeyFolder | ReadOnlyDesktop) << "en";
     QTest::newRow("several at once, Chinese")
@@ -151,6 +157,32 @@ void TestOutcome::outcomes()
         refused << QStringLiteral("  ") + product.home();
         remaining << product.installDir();
     }
+    QString uninstallerPath = product.uninstaller();
+    const QString games = product.root() + QStringLiteral("/Games");
+    const QString productCopy = games + QStringLiteral("/Raruz Viewer");
+    if (faults & LocationAboveProduct) {
+        QVERIFY(QDir().mkpath(productCopy + QStringLiteral("/data")));
+        uninstallerPath = product.copyUninstallerTo(productCopy);
+        QVERIFY(!uninstallerPath.isEmpty());
+        QVERIFY(QDir().mkpath(games + QStringLiteral("/Other Game")));
+        for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral("Raruz Viewer/data/maps.dat"),
+                                    QStringLiteral("Other Game/game.exe")}) {
+            QFile file(games + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("data\n") == 5);
+        }
+        QFile other(games + QStringLiteral("/Other Game/AppConfig.xml"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("<Setup><GUID>{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}</GUID>"
+                    "<SoftwareNameEN>Other Game</SoftwareNameEN></Setup>\n");
+        other.close();
+        QSettings key(product.keyFile(), QSettings::IniFormat);
+        key.setIniCodec("UTF-8");
+        key.setValue(QStringLiteral("InstallLocation"), games);
+        key.sync();
+        QCOMPARE(key.status(), QSettings::NoError);
+        refused << QStringLiteral("  ") + games;
+        remaining << product.installDir();
+    }
     for (const QString &directory : qAsConst(readOnly))
         QVERIFY(setReadOnly(directory, true));
     // Lets the sandbox be removed whatever becomes of the test.
@@ -164,7 +196,7 @@ void TestOutcome::outcomes()
     QProcess uninstaller;
     uninstaller.setProcessEnvironment(product.environment(language));
     uninstaller.setProcessChannelMode(QProcess::ForwardedChannels);
-    uninstaller.start(product.uninstaller(), QStringList());
+    uninstaller.start(uninstallerPath, QStringList());
     QVERIFY(uninstaller.waitForStarted());
     const QString question = XDriver::waitForWindow(E2eTexts::confirmTitle(language));
     QVERIFY2(!question.isEmpty(), "no confirmation appeared");
@@ -200,7 +232,19 @@ void TestOutcome::outcomes()
     QCOMPARE(uninstaller.exitCode(), complete ? 0 : 1);
 
     QCOMPARE(product.remainingFootprint(), remaining);
-    const QStringList changes = product.changes(before, product.listing());
+    QStringList changes = product.changes(before, product.listing());
+    if (faults & LocationAboveProduct) {
+        // The copy of the product, which the run came from, is the product's own and goes.
+        const QString copy = QDir(product.root()).relativeFilePath(productCopy);
+        const QString gone = QStringLiteral("removed: ") + copy;
+        const auto ofCopy = std::remove_if(changes.begin(), changes.end(), [&gone](const QString &change) {
+            return change == gone || change.startsWith(gone + QLatin1Char('/'));
+        });
+        QVERIFY(ofCopy != changes.end());
+        changes.erase(ofCopy, changes.end());
+        QVERIFY(!QFileInfo::exists(productCopy));
+        QVERIFY(QFileInfo::exists(games + QStringLiteral("/notes.txt")));
+    }
     QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
     if (faults & UnsafeLocation)
         QCOMPARE(TestSandbox::listing(product.installDir()), productBefore);

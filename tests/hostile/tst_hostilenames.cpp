@@ -2,10 +2,13 @@
 // wildcards. No removal expands a pattern: a name that Windows forbids in file
 // names ("*", "?") removes nothing at all, even a file literally so named, and one
 // it allows ("[a]") removes exactly what bears that name, never what it would match.
+// The product's folder is named after it, as its installer names it; under a name
+// Windows forbids it cannot be the product's, and stays.
 
 #include "productfixture.h"
 #include "testsandbox.h"
 #include "uninstall/installprocessmgr.h"
+#include "uninstall/removalguard.h"
 
 #include <QDir>
 #include <QProcess>
@@ -60,10 +63,16 @@ void TestHostileNames::wildcardsMatchNothing()
         return;
     }
 
+    // The product lies in a folder named after it, beside a lookalike ("Viewer"). A
+    // name Windows forbids cannot be a folder's, so that folder stays.
     QVERIFY(createSurroundings());
     QVERIFY(installTree(installDir()));
-    QVERIFY(registerProduct(guid(), installDir()));
-    QStringList removed{installDir(), keyFile(guid())};
+    const QString product = QFileInfo(installDir()).path() + QLatin1Char('/') + english;
+    QVERIFY(installTree(product));
+    QVERIFY(registerProduct(guid(), product));
+    QStringList removed{keyFile(guid())};
+    if (appinstaller::isSafeProductName(english))
+        removed << product;
     const QStringList names = kLookalikes + QStringList{english, chinese};
     for (const QString &name : names) {
         const QString lnk = QLatin1Char('/') + name + QStringLiteral(".lnk");

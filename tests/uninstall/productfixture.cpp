@@ -44,7 +44,14 @@ QString nameCH()
 
 bool writeSetupDescription(const QString &guid, const QString &nameEN, const QString &nameCH)
 {
-    QFile file(setupDescriptionPath());
+    return writeSetupDescriptionTo(setupDescriptionPath(), guid, nameEN, nameCH);
+}
+
+bool writeSetupDescriptionTo(const QString &path, const QString &guid, const QString &nameEN, const QString &nameCH)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QXmlStreamWriter xml(&file);
@@ -138,7 +145,8 @@ bool makeLink(const QString &target, const QString &link)
 bool installTree(const QString &dir)
 {
     const QString readOnly = dir + QStringLiteral("/docs/LICENSE.txt");
-    return makeFile(dir + QStringLiteral("/Viewer.exe"))
+    return writeSetupDescriptionTo(dir + QStringLiteral("/AppConfig.xml"), guid(), nameEN(), nameCH())
+           && makeFile(dir + QStringLiteral("/Viewer.exe"))
            && makeFile(dir + QStringLiteral("/bin/plugins/image formats/svg.plugin"))
            && makeFile(dir + QStringLiteral("/data/maps/detail/tile 0001.dat"))
            && makeFile(dir + QStringLiteral("/docs/说明/读我.txt"))

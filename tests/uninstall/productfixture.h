@@ -19,6 +19,9 @@ QString nameCH();
 // per process, so this has to happen before its first use.
 bool writeSetupDescription(const QString &guid, const QString &nameEN, const QString &nameCH);
 bool removeSetupDescription();
+// A setup description at path, as a product's installation holds one.
+bool writeSetupDescriptionTo(const QString &path, const QString &guid, const QString &nameEN,
+                             const QString &nameCH);
 
 // Whether this process is a child that runChildForCurrentRow() started.
 bool isRowChild();
@@ -43,8 +46,10 @@ bool makeFile(const QString &path, const QByteArray &content = QByteArrayLiteral
 bool makeDir(const QString &path);
 bool makeLink(const QString &target, const QString &link);
 
-// Nested directories, hidden, read-only and empty entries, names with spaces and
-// non-ASCII characters.
+// The product's files: its setup description (with guid()) at the top, nested
+// directories, hidden, read-only and empty entries, names with spaces and non-ASCII
+// characters. The test executable, which stands in for the uninstaller, lies
+// elsewhere: the setup description is what shows the tree to be the product's.
 bool installTree(const QString &dir);
 
 // Files in the home's folders, on both desktops and in the Start menu (named like

@@ -96,6 +96,8 @@ private slots:
     void linksInsideTheProductAreNotFollowed();
     void whatCouldNotBeRemovedIsReported_data();
     void whatCouldNotBeRemovedIsReported();
+    void onlyTheProductsOwnGoes_data();
+    void onlyTheProductsOwnGoes();
 
 private:
     // Runs the procedure and checks the reports: all four, in order, the last one
@@ -417,6 +419,107 @@ void TestInstallProcessMgr::whatCouldNotBeRemovedIsReported()
     uninstall();
 
     QCOMPARE(describe(m_report), reported);
+}
+
+void TestInstallProcessMgr::onlyTheProductsOwnGoes_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // Folders that hold this product's setup description, and another product's.
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("foreign");
+    // "link>target"
+    QTest::addColumn<QStringList>("links");
+    // Install locations of other products' Uninstall keys.
+    QTest::addColumn<QStringList>("otherKeys");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<bool>("kept");
+
+    const QStringList none;
+    const QStringList product{QStringLiteral("Viewer/Viewer.exe"), QStringLiteral("Viewer/data/maps/a.dat")};
+    const QString viewer = QStringLiteral("Viewer");
+
+    QTest::newRow("the product's folder") << product << QStringList{viewer} << none << none << none << viewer
+                                          << QStringList{viewer} << false;
+    QTest::newRow("the folder above the product, another product beside it")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/Other/Other.exe")}
+        << QStringList{QStringLiteral("Games/Viewer")} << QStringList{QStringLiteral("Games/Other")} << none << none
+        << QStringLiteral("Games") << QStringList{QStringLiteral("Games/Viewer")} << true;
+    QTest::newRow("the folder above the product, a user's file beside it")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << none << none << QStringLiteral("Games/")
+        << QStringList{QStringLiteral("Games/Viewer")} << true;
+    QTest::newRow("a user's folder") << QStringList{QStringLiteral("Photos/holiday.jpg"), QStringLiteral("Photos/2026/a.jpg")}
+                                     << none << none << none << none << QStringLiteral("Photos") << none << true;
+    QTest::newRow("a user's folder named like the product")
+        << QStringList{QStringLiteral("Viewer/holiday.jpg")} << none << none << none << none << viewer << none << true;
+    QTest::newRow("a link to the product's folder")
+        << product << QStringList{viewer} << none << QStringList{QStringLiteral("to-product>Viewer")} << none
+        << QStringLiteral("to-product") << QStringList{QStringLiteral("to-product")} << false;
+    QTest::newRow("a link to the folder above the product")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << QStringList{QStringLiteral("to-games>Games")} << none
+        << QStringLiteral("to-games") << none << true;
+    QTest::newRow("half removed by an interrupted run")
+        << QStringList{QStringLiteral("Viewer/data/maps/a.dat")} << QStringList{viewer} << none << none << none
+        << viewer << QStringList{viewer} << false;
+    QTest::newRow("emptied by an interrupted run")
+        << QStringList{QStringLiteral("Viewer/")} << none << none << none << none << viewer << QStringList{viewer}
+        << false;
+    QTest::newRow("another product's setup description inside")
+        << product << QStringList{viewer} << QStringList{QStringLiteral("Viewer/plugins/Other")} << none << none
+        << viewer << none << true;
+    QTest::newRow("another Uninstall key whose location lies inside")
+        << QStringList{QStringLiteral("Viewer/Plugin/plugin.dll")} << QStringList{viewer} << none << none
+        << QStringList{QStringLiteral("Viewer/Plugin")} << viewer << none << true;
+}
+
+// Install locations that hold more than the product, or something else entirely:
+// only what is shown to be the product's own goes, the rest stays and is listed for
+// the user to check. The uninstaller (this test) runs from elsewhere.
+void TestInstallProcessMgr::onlyTheProductsOwnGoes()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, foreign);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, otherKeys);
+    QFETCH(QString, location);
+    QFETCH(QStringList, removed);
+    QFETCH(bool, kept);
+
+    const QString base = home() + QStringLiteral("/layouts");
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(makeDir(base + QLatin1Char('/') + file));
+        else
+            QVERIFY(makeFile(base + QLatin1Char('/') + file));
+    }
+    for (const QString &dir : own)
+        QVERIFY(writeSetupDescriptionTo(base + QLatin1Char('/') + dir + QStringLiteral("/AppConfig.xml"), guid(),
+                                        nameEN(), nameCH()));
+    const QString otherGuid = QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    for (const QString &dir : foreign)
+        QVERIFY(writeSetupDescriptionTo(base + QLatin1Char('/') + dir + QStringLiteral("/AppConfig.xml"), otherGuid,
+                                        QStringLiteral("Other"), QStringLiteral("其他")));
+    for (const QString &link : links) {
+        const QStringList ends = link.split(QLatin1Char('>'));
+        QVERIFY(makeLink(base + QLatin1Char('/') + ends.at(1), base + QLatin1Char('/') + ends.at(0)));
+    }
+    for (const QString &other : otherKeys)
+        QVERIFY(registerProduct(otherGuid, base + QLatin1Char('/') + other));
+    const QString path = base + QLatin1Char('/') + location;
+    QVERIFY(registerProduct(guid(), path));
+    const QMap<QString, QString> before = listing();
+
+    uninstall();
+
+    QStringList gone{keyFile(guid())};
+    for (const QString &entry : removed)
+        gone.append(base + QLatin1Char('/') + entry);
+    QCOMPARE(listing(), without(before, gone));
+    QCOMPARE(describe(m_report), kept ? QStringList{QStringLiteral("directory refused ") + relative(path)} : QStringList());
+    QVERIFY(!UninstallRegistry::instance()->isInstalled());
 }
 
 UNINSTALL_TEST_MAIN(TestInstallProcessMgr)

@@ -66,10 +66,15 @@ void TestProductNames::unsafeNameTouchesNothingOfItsOwn()
     QVERIFY(makeFile(home() + QStringLiteral("/...lnk")));
     QVERIFY(makeFile(startMenu() + QStringLiteral("/applications /kept.lnk")));
     QStringList removed;
+    // The install directory is named after the product only when the English name is
+    // the usual one; under another name it is not shown to be the product's and stays.
+    const bool productsFolder = described && english == en;
     if (described) {
         QVERIFY(registerProduct(guid(), installDir()));
-        removed << installDir() << keyFile(guid());
+        removed << keyFile(guid());
     }
+    if (productsFolder)
+        removed << installDir();
     for (const QString &name : {english, chinese}) {
         if (name != en && name != ch)
             continue;
@@ -87,8 +92,9 @@ void TestProductNames::unsafeNameTouchesNothingOfItsOwn()
             &ProgressRecorder::onProcessInfo);
     InstallProcessMgr::instance()->uninstall();
 
-    // Without a setup description no install location is known, and the run says so.
-    QCOMPARE(recorder.events(), described ? ProgressRecorder::completeRun() : ProgressRecorder::incompleteRun());
+    // Without a setup description no install location is known, and the run says so;
+    // so it does when it keeps the install directory.
+    QCOMPARE(recorder.events(), productsFolder ? ProgressRecorder::completeRun() : ProgressRecorder::incompleteRun());
     QCOMPARE(listing(), without(before, removed));
 }
 

@@ -5,13 +5,32 @@
 #include "productfixture.h"
 #include "testsandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QtTest>
 
+using appinstaller::isProductDirectory;
 using appinstaller::isRemovableDirectory;
 using appinstaller::isSafeProductName;
+using appinstaller::productDirectoriesWithin;
+using appinstaller::ProductEvidence;
 using namespace productfixture;
+
+namespace {
+
+const QString kOtherGuid = QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+
+QStringList resolved(const QString &base, const QStringList &relativePaths)
+{
+    QStringList paths;
+    for (const QString &path : relativePaths)
+        paths.append(QFileInfo(base + QLatin1Char('/') + path).canonicalFilePath());
+    return paths;
+}
+
+} // namespace
 
 // The guard alone, also against the real system directories: it only answers, so
 // pointing it at "/" or /usr can never cost anything.
@@ -28,6 +47,12 @@ private slots:
     void everyStandardLocationIsRefused();
     void productName_data();
     void productName();
+    void productDirectory_data();
+    void productDirectory();
+    void hugeFolderIsNotTakenForTheProducts();
+
+private:
+    int m_layout = 0;
 };
 
 void TestRemovalGuard::initTestCase()
@@ -205,6 +230,204 @@ void TestRemovalGuard::productName()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(isSafeProductName(name), safe);
+}
+
+// Layouts of the install location, each built in a folder of its own below the
+// home, with the evidence the uninstaller would gather for it. Paths are relative
+// to that folder; the uninstaller's directory, when not given, is the test's own,
+// which lies elsewhere.
+void TestRemovalGuard::productDirectory_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // Folders that hold this product's setup description, and another product's.
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("foreign");
+    // "link>target"
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("uninstaller");
+    QTest::addColumn<QString>("installParent");
+    QTest::addColumn<QStringList>("otherKeys");
+    QTest::addColumn<bool>("otherKeysComplete");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("parts");
+
+    const QStringList none;
+    const QStringList product{QStringLiteral("Viewer/Viewer.exe"), QStringLiteral("Viewer/data/maps/a.dat")};
+    const QString viewer = QStringLiteral("Viewer");
+
+    QTest::newRow("uninstaller in the install location")
+        << product << QStringList{viewer} << none << none << viewer << QString() << none << true << viewer << true
+        << none;
+    QTest::newRow("uninstaller in a subfolder of the install location")
+        << product << QStringList{QStringLiteral("Viewer/uninst")} << none << none << QStringLiteral("Viewer/uninst")
+        << QString() << none << true << viewer << true << none;
+    QTest::newRow("uninstaller elsewhere, the product's setup description in the location")
+        << product << QStringList{viewer} << none << none << QString() << QString() << none << true << viewer << true
+        << none;
+    QTest::newRow("uninstaller elsewhere, its setup description in a subfolder")
+        << product << QStringList{QStringLiteral("Viewer/uninst")} << none << none << QString() << QString() << none
+        << true << viewer << true << none;
+    QTest::newRow("the folder above the product, another product beside it")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/Other/Other.exe")}
+        << QStringList{QStringLiteral("Games/Viewer")} << QStringList{QStringLiteral("Games/Other")} << none
+        << QStringLiteral("Games/Viewer") << QString() << none << true << QStringLiteral("Games") << false
+        << QStringList{QStringLiteral("Games/Viewer")};
+    QTest::newRow("the folder above the product, a user's file beside it")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << none << QStringLiteral("Games/Viewer/bin")
+        << QString() << none << true << QStringLiteral("Games") << false << QStringList{QStringLiteral("Games/Viewer")};
+    QTest::newRow("the folder above the product, uninstaller elsewhere")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << none << QString() << QString() << none << true
+        << QStringLiteral("Games") << false << QStringList{QStringLiteral("Games/Viewer")};
+    QTest::newRow("the folder above the product, named like it")
+        << QStringList{QStringLiteral("Viewer/Viewer/Viewer.exe"), QStringLiteral("Viewer/notes.txt")}
+        << QStringList{QStringLiteral("Viewer/Viewer")} << none << none << QStringLiteral("Viewer/Viewer")
+        << QStringLiteral("Viewer") << none << true << viewer << false << QStringList{QStringLiteral("Viewer/Viewer")};
+    QTest::newRow("installed straight into a shared folder")
+        << QStringList{QStringLiteral("Games/Viewer.exe"), QStringLiteral("Games/savegame.dat")}
+        << QStringList{QStringLiteral("Games")} << none << none << QStringLiteral("Games") << QString() << none << true
+        << QStringLiteral("Games") << false << none;
+    QTest::newRow("installed into a folder named otherwise")
+        << QStringList{QStringLiteral("MyViewer/Viewer.exe")} << QStringList{QStringLiteral("MyViewer")} << none
+        << none << QStringLiteral("MyViewer") << QString() << none << true << QStringLiteral("MyViewer") << false
+        << none;
+    QTest::newRow("a user's folder, the uninstaller in the product's")
+        << QStringList{QStringLiteral("Photos/holiday.jpg"), QStringLiteral("Program/Viewer/Viewer.exe")}
+        << QStringList{QStringLiteral("Program/Viewer")} << none << none << QStringLiteral("Program/Viewer")
+        << QString() << none << true << QStringLiteral("Photos") << false << none;
+    QTest::newRow("a user's folder named like the product, the uninstaller in the product's")
+        << QStringList{QStringLiteral("mine/Viewer/holiday.jpg"), QStringLiteral("Program/Viewer/Viewer.exe")}
+        << QStringList{QStringLiteral("Program/Viewer")} << none << none << QStringLiteral("Program/Viewer")
+        << QString() << none << true << QStringLiteral("mine/Viewer") << false << none;
+    QTest::newRow("a link to the product's folder")
+        << product << QStringList{viewer} << none << QStringList{QStringLiteral("to-product>Viewer")} << viewer
+        << QString() << none << true << QStringLiteral("to-product") << true << none;
+    QTest::newRow("a link to the folder above the product")
+        << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << QStringList{QStringLiteral("Viewer>Games")}
+        << QStringLiteral("Games/Viewer") << QString() << none << true << viewer << false
+        << QStringList{QStringLiteral("Games/Viewer")};
+    QTest::newRow("a setup description that is a link to the product's")
+        << QStringList{QStringLiteral("Viewer/holiday.jpg")} << QStringList{QStringLiteral("Program/Viewer")} << none
+        << QStringList{QStringLiteral("Viewer/AppConfig.xml>Program/Viewer/AppConfig.xml")} << QString() << QString()
+        << none << true << viewer << false << none;
+    QTest::newRow("a link inside to the product's folder is not followed")
+        << QStringList{QStringLiteral("Viewer/holiday.jpg")} << QStringList{QStringLiteral("Program/Viewer")} << none
+        << QStringList{QStringLiteral("Viewer/lib>Program/Viewer")} << QString() << QString() << none << true << viewer
+        << false << none;
+    QTest::newRow("a link inside to another product's folder is not followed")
+        << product << QStringList{viewer} << QStringList{QStringLiteral("Other")}
+        << QStringList{QStringLiteral("Viewer/shared>Other")} << QString() << QString() << none << true << viewer
+        << true << none;
+    QTest::newRow("half removed, the uninstaller inside")
+        << QStringList{QStringLiteral("Viewer/data/maps/a.dat")} << QStringList{viewer} << none << none << viewer
+        << QString() << none << true << viewer << true << none;
+    QTest::newRow("half removed, only the setup description left")
+        << none << QStringList{viewer} << none << none << QString() << QString() << none << true << viewer << true
+        << none;
+    QTest::newRow("emptied, the run cut short before the folder itself")
+        << QStringList{QStringLiteral("Viewer/")} << none << none << none << QString() << QString() << none << true
+        << viewer << true << none;
+    QTest::newRow("another product's setup description inside")
+        << product << QStringList{viewer} << QStringList{QStringLiteral("Viewer/plugins/Other")} << none << viewer
+        << QString() << none << true << viewer << false << none;
+    QTest::newRow("another product's setup description deeper than the look")
+        << product << QStringList{viewer} << QStringList{QStringLiteral("Viewer/plugins/Other/bin")} << none << viewer
+        << QString() << none << true << viewer << true << none;
+    QTest::newRow("another Uninstall key whose location lies inside")
+        << QStringList{QStringLiteral("Viewer/Plugin/plugin.dll")} << QStringList{viewer} << none << none << viewer
+        << QString() << QStringList{QStringLiteral("Viewer/Plugin")} << true << viewer << false << none;
+    QTest::newRow("another Uninstall key naming the same folder")
+        << product << QStringList{viewer} << none << none << viewer << QString() << QStringList{viewer} << true
+        << viewer << false << none;
+    QTest::newRow("another Uninstall key naming the folder above")
+        << product << QStringList{viewer} << none << none << viewer << QString() << QStringList{QStringLiteral(".")}
+        << true << viewer << true << none;
+    QTest::newRow("another Uninstall key naming a folder that is gone")
+        << product << QStringList{viewer} << none << none << viewer << QString()
+        << QStringList{QStringLiteral("Viewer/gone")} << true << viewer << true << none;
+    QTest::newRow("too many Uninstall keys to read")
+        << product << QStringList{viewer} << none << none << viewer << QString() << none << false << viewer << false
+        << none;
+    QTest::newRow("the folder above the product, another key inside the product")
+        << QStringList{QStringLiteral("Games/Viewer/Plugin/plugin.dll"), QStringLiteral("Games/notes.txt")}
+        << QStringList{QStringLiteral("Games/Viewer")} << none << none << QStringLiteral("Games/Viewer") << QString()
+        << QStringList{QStringLiteral("Games/Viewer/Plugin")} << true << QStringLiteral("Games") << false << none;
+}
+
+void TestRemovalGuard::productDirectory()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, foreign);
+    QFETCH(QStringList, links);
+    QFETCH(QString, uninstaller);
+    QFETCH(QString, installParent);
+    QFETCH(QStringList, otherKeys);
+    QFETCH(bool, otherKeysComplete);
+    QFETCH(QString, location);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, parts);
+
+    const QString base = home() + QStringLiteral("/layouts/%1").arg(++m_layout);
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(makeDir(base + QLatin1Char('/') + file));
+        else
+            QVERIFY(makeFile(base + QLatin1Char('/') + file));
+    }
+    for (const QString &dir : own)
+        QVERIFY(writeSetupDescriptionTo(base + QLatin1Char('/') + dir + QStringLiteral("/AppConfig.xml"), guid(),
+                                        nameEN(), nameCH()));
+    for (const QString &dir : foreign)
+        QVERIFY(writeSetupDescriptionTo(base + QLatin1Char('/') + dir + QStringLiteral("/AppConfig.xml"), kOtherGuid,
+                                        QStringLiteral("Other"), QStringLiteral("其他")));
+    for (const QString &link : links) {
+        const QStringList ends = link.split(QLatin1Char('>'));
+        QVERIFY(makeLink(base + QLatin1Char('/') + ends.at(1), base + QLatin1Char('/') + ends.at(0)));
+    }
+    const QMap<QString, QString> before = TestSandbox::listing(base);
+
+    ProductEvidence evidence;
+    evidence.guid = guid();
+    evidence.name = nameEN();
+    evidence.installParent = installParent.isEmpty() ? QStringLiteral("C:\\Program Files\\")
+                                                     : base + QLatin1Char('/') + installParent + QLatin1Char('/');
+    evidence.uninstallerDir = uninstaller.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                    : base + QLatin1Char('/') + uninstaller;
+    for (const QString &key : otherKeys)
+        evidence.otherLocations.append(base + QLatin1Char('/') + key);
+    evidence.otherLocationsComplete = otherKeysComplete;
+
+    const QString path = base + QLatin1Char('/') + location;
+    QCOMPARE(isProductDirectory(path, evidence), whole);
+    QCOMPARE(isProductDirectory(path + QStringLiteral("/"), evidence), whole);
+    if (!whole)
+        QCOMPARE(productDirectoriesWithin(path, evidence), resolved(base, parts));
+    QCOMPARE(TestSandbox::listing(base), before);
+}
+
+// The look below a folder gives up after a bounded number of entries: a folder
+// holding more is not the product's for certain, and a huge one does not stall the run.
+void TestRemovalGuard::hugeFolderIsNotTakenForTheProducts()
+{
+    const QString product = home() + QStringLiteral("/huge/Viewer");
+    QVERIFY(writeSetupDescriptionTo(product + QStringLiteral("/AppConfig.xml"), guid(), nameEN(), nameCH()));
+    ProductEvidence evidence;
+    evidence.guid = guid();
+    evidence.name = nameEN();
+    evidence.uninstallerDir = product;
+    QVERIFY(isProductDirectory(product, evidence));
+
+    QVERIFY(makeDir(product + QStringLiteral("/cache")));
+    for (int index = 0; index < appinstaller::kSurveyEntries; ++index)
+        QVERIFY(makeFile(product + QStringLiteral("/cache/%1").arg(index), QByteArray()));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!isProductDirectory(product, evidence));
+    qInfo("the look gave up after %lld ms", timer.elapsed());
 }
 
 UNINSTALL_TEST_MAIN(TestRemovalGuard)
