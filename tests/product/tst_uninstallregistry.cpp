@@ -74,6 +74,9 @@ private slots:
     void descriptionWithoutGuidNamesNoKey();
     void clearRemovesOnlyTheProductKey();
     void clearWithoutWriteAccessLeavesKey();
+    void otherProductsLocations_data();
+    void otherProductsLocations();
+    void tooManyOtherKeysAreNotAllRead();
 
 private:
     QString m_lockedDir;
@@ -263,6 +266,70 @@ void TestUninstallRegistry::clearWithoutWriteAccessLeavesKey()
     QVERIFY(QFile::exists(m_lockedFile));
     QVERIFY(registry().isInstalled("{R1}"));
     QCOMPARE(registry().installLocation("{R1}"), std::string("C:\\Viewer"));
+}
+
+// The locations that other products' keys record, which the uninstall must not take
+// for the product's. Keys are written as "name=location"; a name holding "/" is a
+// value of a subkey, "name=" a key without a location.
+void TestUninstallRegistry::otherProductsLocations_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("guid");
+    QTest::addColumn<QStringList>("locations");
+
+    QTest::newRow("no other key") << QStringList{QStringLiteral("{OWN}=C:\\Viewer")} << QStringLiteral("{OWN}")
+                                  << QStringList();
+    QTest::newRow("two others beside the product's")
+        << QStringList{QStringLiteral("{OWN}=C:\\Viewer"), QStringLiteral("{A}=C:\\A"), QStringLiteral("{B}=D:\\B")}
+        << QStringLiteral("{OWN}") << QStringList{QStringLiteral("C:\\A"), QStringLiteral("D:\\B")};
+    QTest::newRow("the product's key in another case is the product's")
+        << QStringList{QStringLiteral("{own}=C:\\Viewer"), QStringLiteral("{A}=C:\\A")} << QStringLiteral("{OWN}")
+        << QStringList{QStringLiteral("C:\\A")};
+    QTest::newRow("keys without a location, or with it only in a subkey")
+        << QStringList{QStringLiteral("{A}="), QStringLiteral("{B}=C:\\B"), QStringLiteral("{C}/Sub=C:\\C")}
+        << QStringLiteral("{OWN}") << QStringList{QStringLiteral("C:\\B")};
+    QTest::newRow("no product key of our own") << QStringList{QStringLiteral("{A}=C:\\A")} << QString()
+                                               << QStringList{QStringLiteral("C:\\A")};
+}
+
+void TestUninstallRegistry::otherProductsLocations()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, guid);
+    QFETCH(QStringList, locations);
+    for (const QString &key : keys) {
+        const QString name = key.section(QLatin1Char('='), 0, 0);
+        const QString location = key.section(QLatin1Char('='), 1);
+        const QString keyName = name.section(QLatin1Char('/'), 0, 0);
+        QVariantMap values{{QStringLiteral("DisplayName"), keyName}};
+        if (!location.isEmpty())
+            values.insert(name.contains(QLatin1Char('/')) ? name.section(QLatin1Char('/'), 1) + QStringLiteral("/InstallLocation")
+                                                          : QStringLiteral("InstallLocation"),
+                          location);
+        QVERIFY(writeKey(keyName, values));
+    }
+
+    bool complete = false;
+    const std::vector<std::string> found = registry().otherInstallLocations(guid.toStdString(), &complete);
+    QStringList actual;
+    for (const std::string &location : found)
+        actual.append(QString::fromStdString(location));
+    actual.sort();
+    QCOMPARE(actual, locations);
+    QVERIFY(complete);
+}
+
+void TestUninstallRegistry::tooManyOtherKeysAreNotAllRead()
+{
+    for (int index = 0; index <= UninstallRegistry::kMaxOtherKeys; ++index)
+        QVERIFY(writeKey(QStringLiteral("{K%1}").arg(index), {}));
+    bool complete = true;
+    QVERIFY(registry().otherInstallLocations("{OWN}", &complete).empty());
+    QVERIFY(!complete);
+
+    QVERIFY(QFile::remove(platform::standInKeyFile(keyPathOf(QStringLiteral("{K0}")))));
+    QVERIFY(registry().otherInstallLocations("{OWN}", &complete).empty());
+    QVERIFY(complete);
 }
 
 UNINSTALL_TEST_MAIN(TestUninstallRegistry)
