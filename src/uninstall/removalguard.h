@@ -84,9 +84,11 @@ constexpr int kSurveyDescriptions = 16;
 //   or lies inside it, or a setup description with this product's GUID lies in it
 //   or below it, or it is empty (a run that was cut short just before removing it).
 // A folder the user typed as the install location, with the product among other
-// programs and files, fails the name; a folder of the user's own fails the last
-// point, as the uninstaller runs from elsewhere; the parent that a location cut at
-// its last separator names fails both the name and the parent-folder point.
+// programs and files, and the folder above the product that a location cut at its
+// last separator names, fail the name; a folder of the user's own fails the last
+// point, as the uninstaller runs from elsewhere. The rule errs on the side of
+// refusing: a product installed into a folder named otherwise stays, and is
+// reported, since no evidence tells that folder from one the user shares with it.
 bool isProductDirectory(const QString &directory, const ProductEvidence &evidence);
 
 // The parts of a location that isProductDirectory() refuses which are the product's
