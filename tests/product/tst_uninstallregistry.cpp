@@ -301,10 +301,10 @@ void TestUninstallRegistry::otherProductsLocations()
         const QString name = key.section(QLatin1Char('='), 0, 0);
         const QString location = key.section(QLatin1Char('='), 1);
         const QString keyName = name.section(QLatin1Char('/'), 0, 0);
+        const QString subkey = name.section(QLatin1Char('/'), 1);
         QVariantMap values{{QStringLiteral("DisplayName"), keyName}};
         if (!location.isEmpty())
-            values.insert(name.contains(QLatin1Char('/')) ? name.section(QLatin1Char('/'), 1) + QStringLiteral("/InstallLocation")
-                                                          : QStringLiteral("InstallLocation"),
+            values.insert(subkey.isEmpty() ? QStringLiteral("InstallLocation") : subkey + QStringLiteral("/InstallLocation"),
                           location);
         QVERIFY(writeKey(keyName, values));
     }

@@ -449,8 +449,9 @@ void TestInstallProcessMgr::onlyTheProductsOwnGoes_data()
         << QStringList{QStringLiteral("Games/Viewer/Viewer.exe"), QStringLiteral("Games/notes.txt")}
         << QStringList{QStringLiteral("Games/Viewer")} << none << none << none << QStringLiteral("Games/")
         << QStringList{QStringLiteral("Games/Viewer")} << true;
-    QTest::newRow("a user's folder") << QStringList{QStringLiteral("Photos/holiday.jpg"), QStringLiteral("Photos/2026/a.jpg")}
-                                     << none << none << none << none << QStringLiteral("Photos") << none << true;
+    QTest::newRow("a user's folder")
+        << QStringList{QStringLiteral("Photos/holiday.jpg"), QStringLiteral("Photos/2026/a.jpg")} << none << none << none
+        << none << QStringLiteral("Photos") << none << true;
     QTest::newRow("a user's folder named like the product")
         << QStringList{QStringLiteral("Viewer/holiday.jpg")} << none << none << none << none << viewer << none << true;
     QTest::newRow("a link to the product's folder")
@@ -518,7 +519,8 @@ void TestInstallProcessMgr::onlyTheProductsOwnGoes()
     for (const QString &entry : removed)
         gone.append(base + QLatin1Char('/') + entry);
     QCOMPARE(listing(), without(before, gone));
-    QCOMPARE(describe(m_report), kept ? QStringList{QStringLiteral("directory refused ") + relative(path)} : QStringList());
+    const QStringList reported{QStringLiteral("directory refused ") + relative(path)};
+    QCOMPARE(describe(m_report), kept ? reported : QStringList());
     QVERIFY(!UninstallRegistry::instance()->isInstalled());
 }
 
