@@ -1,8 +1,8 @@
 #include "installprocessmgr.h"
 
 #include "platform/heldfiles.h"
-#include "platform/linkremoval.h"
 #include "platform/systemfolders.h"
+#include "platform/treeremoval.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "removalguard.h"
@@ -43,7 +43,7 @@ bool isPresent(const QString &path)
 // named is itself a symbolic link, only the link goes: the guard has vouched for
 // its target, but a link is the most that was put in that place, and what it
 // leads to may be shared with other things. Links inside the tree are removed as
-// links, never followed.
+// links, never followed, even when one takes the place of a folder during the walk.
 void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
 {
     QString named = QDir::fromNativeSeparators(path);
@@ -62,10 +62,7 @@ void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
         return;
     }
     const QString tree = entry.canonicalFilePath();
-    // A link that stays in the tree could lead the recursive removal into a folder
-    // that is not the product's: then the tree stays whole and is reported.
-    if (platform::removeLinksBelow(tree))
-        QDir(tree).removeRecursively();
+    platform::removeTree(tree);
     // The running uninstaller's own files may be among what stays: on some systems
     // they are locked until it ends, and it usually runs from inside the product.
     if (isPresent(tree))
