@@ -1,0 +1,38 @@
+#include "treeremoval.h"
+
+#include "platform/nativetreeremoval.h"
+
+#include <QDir>
+
+#include <string>
+
+namespace appinstaller {
+namespace platform {
+
+namespace {
+
+// The walk names what stays in the "\\?\" form; the report names it as the user
+// would type it.
+QString userPath(const std::wstring &path)
+{
+    QString user = QString::fromStdWString(path);
+    if (user.startsWith(QLatin1String("\\\\?\\UNC\\")))
+        user.replace(0, 8, QStringLiteral("\\\\"));
+    else if (user.startsWith(QLatin1String("\\\\?\\")))
+        user.remove(0, 4);
+    return QDir::fromNativeSeparators(user);
+}
+
+} // namespace
+
+QStringList removeTree(const QString &directory)
+{
+    const std::wstring path = QDir::toNativeSeparators(directory).toStdWString();
+    QStringList left;
+    for (const std::wstring &entry : removeTreeByHandles(path.c_str(), kMaxTreeDepth))
+        left.append(userPath(entry));
+    return left;
+}
+
+} // namespace platform
+} // namespace appinstaller
