@@ -1,15 +1,14 @@
 #include "installprocessmgr.h"
 
 #include "platform/heldfiles.h"
-#include "platform/linkremoval.h"
 #include "platform/systemfolders.h"
+#include "platform/treeremoval.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "removalguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,54 +57,12 @@ ProductEvidence productEvidence()
     return evidence;
 }
 
-bool removeFile(const QString &path)
-{
-    if (QFile::remove(path))
-        return true;
-    // Windows will not delete a read-only file, as QDir::removeRecursively knows too.
-    const QFile::Permissions permissions = QFile::permissions(path);
-    return !(permissions & QFile::WriteUser) && QFile::setPermissions(path, permissions | QFile::WriteUser)
-           && QFile::remove(path);
-}
-
-bool isSetupDescription(const QFileInfo &entry)
-{
-    return entry.fileName().compare(QLatin1String(kSetupDescriptionName), Qt::CaseInsensitive) == 0;
-}
-
-// Removes everything below directory except the setup descriptions, which it
-// gathers in kept, and the folders that hold them.
-void removeAllButSetupDescriptions(const QString &directory, QStringList &kept)
-{
-    QDirIterator entries(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if (entry.isDir() && !entry.isSymLink()) {
-            removeAllButSetupDescriptions(path, kept);
-            QDir(directory).rmdir(entry.fileName());
-        } else if (isSetupDescription(entry)) {
-            kept.append(path);
-        } else {
-            removeFile(path);
-        }
-    }
-}
-
-// Removes a tree the guards have found to be the product's own. Its setup
-// descriptions go last: should the run be cut short, what remains still shows the
-// next run whose it is. Links inside the tree are removed as links, never followed.
+// Removes a tree the guards have found to be the product's own, in one walk that
+// never follows a link. Its setup descriptions go last in each folder, so that a
+// run cut short still leaves the next one the evidence of whose the tree is.
 void removeProductTree(const QString &tree, UninstallReport &report)
 {
-    // A link that stays in the tree could lead the recursive removal into a folder
-    // that is not the product's: then the tree stays whole and is reported.
-    if (platform::removeLinksBelow(tree)) {
-        QStringList kept;
-        removeAllButSetupDescriptions(tree, kept);
-        for (const QString &description : qAsConst(kept))
-            removeFile(description);
-        QDir(tree).removeRecursively();
-    }
+    platform::removeTree(tree, QString::fromLatin1(kSetupDescriptionName));
     // The running uninstaller's own files may be among what stays: on some systems
     // they are locked until it ends, and it usually runs from inside the product.
     if (isPresent(tree))
@@ -169,7 +126,8 @@ void removeInstallDirectory(const QString &path, UninstallReport &report)
 // is, and is reported as refused. When the path named is itself a symbolic link,
 // only the link goes: the guard has vouched for its target, but a link is the most
 // that was put in that place, and what it leads to may be shared with other
-// things. Links inside the tree are removed as links, never followed.
+// things. Links inside the tree are removed as links, never followed, even when one
+// takes the place of a folder during the walk.
 void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
 {
     if (!isRemovableDirectory(path)) {
@@ -185,8 +143,7 @@ void removeDirectory(const QString &path, Kind kind, UninstallReport &report)
         return;
     }
     const QString tree = entry.canonicalFilePath();
-    if (platform::removeLinksBelow(tree))
-        QDir(tree).removeRecursively();
+    platform::removeTree(tree);
     if (isPresent(tree))
         report.addRemainingTree(kind, tree, platform::filesHeldByThisProcess());
 }

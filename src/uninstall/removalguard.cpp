@@ -1,6 +1,6 @@
 #include "removalguard.h"
 
-#include "platform/linkremoval.h"
+#include "platform/treeremoval.h"
 #include "platform/registrykey.h"
 #include "platform/systemfolders.h"
 #include "product/setupconfig.h"

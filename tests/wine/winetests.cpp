@@ -30,6 +30,6 @@ int wmain(int argc, wchar_t **argv)
     testSystemInfo(checks);
     testResources(checks);
     testProcessList(checks, scratch);
-    testReparsePoints(checks, scratch);
+    testTreeRemoval(checks, scratch);
     return checks.finish();
 }

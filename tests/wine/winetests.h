@@ -9,6 +9,6 @@ class Checks;
 void testProcessList(Checks &checks, const std::wstring &scratch);
 void testSystemInfo(Checks &checks);
 void testResources(Checks &checks);
-void testReparsePoints(Checks &checks, const std::wstring &scratch);
+void testTreeRemoval(Checks &checks, const std::wstring &scratch);
 
 #endif

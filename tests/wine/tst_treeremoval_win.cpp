@@ -2,7 +2,7 @@
 #include "testfiles.h"
 #include "winetests.h"
 
-#include "platform/reparsepoints.h"
+#include "platform/nativetreeremoval.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using appinstaller::platform::removeReparsePointsBelow;
+using appinstaller::platform::removeTreeByHandles;
 
 namespace {
 
@@ -53,11 +53,17 @@ bool makePlainTree(const std::wstring &root)
            && makeDeepDirectory(root) && writeFile(deepDirectoryBelow(root) + L"\\deep.txt", "deep");
 }
 
+// The walk's own depth limit in these checks: small, so that a tree past it is cheap.
+const int kDepth = 8;
+
+std::vector<std::wstring> removeTree(const std::wstring &directory)
+{
+    return removeTreeByHandles(directory.c_str(), kDepth);
+}
+
 void testPlainTree(Checks &checks, const std::wstring &scratch)
 {
     const std::wstring root = scratch + L"\\plain";
-    checks.expect(makePlainTree(root), "a tree without links is made, reaching past MAX_PATH");
-    const std::vector<std::wstring> before = listTree(root);
 
     struct Spelling
     {
@@ -73,18 +79,51 @@ void testPlainTree(Checks &checks, const std::wstring &scratch)
     };
     SetCurrentDirectoryW(scratch.c_str());
     for (const Spelling &spelling : spellings) {
-        const bool result = removeReparsePointsBelow(spelling.path.c_str());
-        checks.expect(result && listTree(root) == before,
-                      std::string("a tree without links, named ") + spelling.what
-                          + ", is reported free of links and left exactly as it was");
+        checks.expect(makePlainTree(root), "a tree without links is made, reaching past MAX_PATH");
+        const std::vector<std::wstring> left = removeTree(spelling.path);
+        checks.expect(left.empty() && !exists(root),
+                      std::string("a tree with read-only, hidden and system entries and paths past MAX_PATH, named ")
+                          + spelling.what + ", is removed whole");
     }
 
-    checks.expect(removeReparsePointsBelow((scratch + L"\\missing").c_str()),
-                  "a directory that does not exist has no link below it");
-    checks.expect(removeReparsePointsBelow((root + L"\\top.txt").c_str()) && exists(root + L"\\top.txt"),
-                  "a file has no link below it and stays");
-    checks.expect(!removeReparsePointsBelow(nullptr) && !removeReparsePointsBelow(L""),
-                  "no directory at all is not a walk that succeeded");
+    checks.expect(makePlainTree(root) && writeFile(root + L"\\AppConfig.xml", "<Config/>")
+                      && writeFile(root + L"\\sub\\appconfig.XML", "<Config/>")
+                      && setAttributes(root + L"\\sub\\appconfig.XML", FILE_ATTRIBUTE_READONLY),
+                  "a tree with setup descriptions, one of them read-only, is made");
+    checks.expect(removeTreeByHandles(root.c_str(), kDepth, L"AppConfig.xml").empty() && !exists(root),
+                  "the setup descriptions, kept for last in their folders, go with the rest of the tree");
+
+    checks.expect(removeTree(scratch + L"\\missing").empty(), "a directory that does not exist leaves nothing");
+    checks.expect(makeDirectory(root) && writeFile(root + L"\\top.txt", "top"), "a file to name is made");
+    checks.expect(removeTree(root + L"\\top.txt") == std::vector<std::wstring>{extendedPath(root + L"\\top.txt")}
+                      && exists(root + L"\\top.txt"),
+                  "a file is not a tree: it is reported and stays");
+    checks.expect(removeTreeByHandles(nullptr, kDepth).size() == 1 && removeTreeByHandles(L"", kDepth).size() == 1,
+                  "no directory at all is reported, not taken for a removed one");
+    checks.expect(removeTree(L"C:\\").size() == 1 && removeTree(L"C:/").size() == 1 && exists(L"C:\\windows"),
+                  "a drive root is refused and left alone");
+}
+
+// Folders nested past the depth limit stay, with what is in them, and are reported;
+// everything above them that holds nothing else goes.
+void testDepthLimit(Checks &checks, const std::wstring &scratch)
+{
+    const std::wstring root = scratch + L"\\nested";
+    std::wstring path = root;
+    bool made = makeDirectory(root) && writeFile(root + L"\\top.txt", "top");
+    for (int level = 0; level < kDepth; ++level) {
+        path += L"\\d";
+        made = made && makeDirectory(path);
+    }
+    const std::wstring tooDeep = path + L"\\d";
+    made = made && makeDirectory(tooDeep) && writeFile(tooDeep + L"\\bottom.txt", "bottom");
+    checks.expect(made, "a tree one level deeper than the limit is made");
+
+    const std::vector<std::wstring> left = removeTree(root);
+    checks.expect(left == std::vector<std::wstring>{extendedPath(tooDeep)},
+                  "only the folder past the depth limit is reported");
+    checks.expect(exists(tooDeep + L"\\bottom.txt") && !exists(root + L"\\top.txt"),
+                  "the folder past the limit keeps its file; the rest of the tree is gone");
 }
 
 struct MountPointBuffer
@@ -192,14 +231,10 @@ void testJunctions(Checks &checks, const std::wstring &scratch)
     checks.expect(made, "junctions are made: in the tree, read-only, past MAX_PATH, and in the user's folder");
     const std::vector<std::wstring> outsideBefore = listTree(outside);
 
-    checks.expect(removeReparsePointsBelow(tree.c_str()), "every junction below the tree is reported removed");
-    checks.expect(!exists(tree + L"\\sub\\to-outside") && !exists(tree + L"\\read-only-junction")
-                      && !exists(deepDirectoryBelow(tree) + L"\\deep-junction"),
-                  "the junctions, the read-only one and the one past MAX_PATH included, are gone");
+    checks.expect(removeTreeByHandles(tree.c_str(), 16).empty() && !exists(tree),
+                  "the tree goes whole, its junctions (the read-only one and the one past MAX_PATH included) as links");
     checks.expect(listTree(outside) == outsideBefore,
                   "the user's folder, with the junction inside it, is exactly as it was");
-    checks.expect(exists(tree + L"\\own.txt") && exists(deepDirectoryBelow(tree)),
-                  "the tree's own files and folders stay for the removal that follows");
 }
 
 void testSymbolicLinks(Checks &checks, const std::wstring &scratch)
@@ -221,19 +256,18 @@ void testSymbolicLinks(Checks &checks, const std::wstring &scratch)
         return;
     }
     const std::vector<std::wstring> outsideBefore = listTree(outside);
-    checks.expect(removeReparsePointsBelow(tree.c_str()), "both symbolic links are reported removed");
-    checks.expect(!exists(folderLink) && !exists(fileLink), "the folder and the file symbolic link are gone");
+    checks.expect(removeTree(tree).empty() && !exists(tree),
+                  "the tree goes whole, the folder and the file symbolic link as links");
     checks.expect(listTree(outside) == outsideBefore, "what they pointed to is exactly as it was");
-    checks.expect(exists(tree + L"\\own.txt"), "the tree's own file stays");
 }
 
 // Wine cannot make a junction or a symbolic link, but presents a Unix symbolic link to
 // a folder as a directory reparse point, so these trees (laid out by the test's
-// wrapper) let the walk meet real reparse points. Wine refuses to remove such a link
-// as a link (it would work through it: a link to an empty folder takes that folder
-// with it), so here the walk must find each link, report that it stays, and never
-// descend: the folder each link points to holds such a link to an empty folder, and a
-// descent would cost that folder.
+// wrapper) let the walk meet real reparse points. The folder each link points to
+// holds such a link to an empty folder: a walk that descended into the first link
+// would meet the second and cost that folder. Whether Wine deletes the link itself
+// as a link varies, so what is checked is that nothing is followed and that the
+// report is true: what it names stays, and what it does not name is gone.
 void testUnixLinks(Checks &checks, const std::wstring &scratch)
 {
     if (!runsUnderWine()) {
@@ -249,6 +283,12 @@ void testUnixLinks(Checks &checks, const std::wstring &scratch)
                   "Wine presents the Unix links of the prepared trees as reparse points");
     const std::vector<std::wstring> outsideBefore = listTree(outside);
 
+    checks.expect(removeTree(tree + L"\\sub\\to-outside")
+                      == std::vector<std::wstring>{extendedPath(tree + L"\\sub\\to-outside")},
+                  "a directory that is itself a link is not walked and is reported");
+    checks.expect(listTree(outside) == outsideBefore && exists(outside + L"\\bait"),
+                  "the folder that directory points to is left as it was");
+
     struct Walk
     {
         const char *what;
@@ -256,32 +296,29 @@ void testUnixLinks(Checks &checks, const std::wstring &scratch)
         std::wstring root;
     };
     const Walk walks[] = {
-        {"a link one level down", tree, tree},
         {"a link one level down, the tree named with forward slashes", withForwardSlashes(tree), tree},
-        {"a link past MAX_PATH", deep, deep},
         {"a link past MAX_PATH, the tree named relatively", L"unix-links\\deep", deep},
     };
     SetCurrentDirectoryW(scratch.c_str());
     for (const Walk &walk : walks) {
-        const bool result = removeReparsePointsBelow(walk.path.c_str());
-        checks.expect(result == !hasReparsePointBelow(walk.root),
-                      std::string("the walk reports whether a link is left, for ") + walk.what);
+        const std::vector<std::wstring> left = removeTreeByHandles(walk.path.c_str(), 16);
+        const bool reportTrue = left.empty() ? !exists(walk.root)
+                                             : std::all_of(left.begin(), left.end(), [](const std::wstring &path) {
+                                                   return exists(path);
+                                               });
+        checks.expect(reportTrue, std::string("what the walk reports stays, and nothing else, for ") + walk.what);
         checks.expect(listTree(outside) == outsideBefore && exists(outside + L"\\bait"),
                       std::string("the linked folder is left as it was, for ") + walk.what);
     }
-    checks.expect(exists(tree + L"\\own.txt") && exists(tree + L"\\sub"), "the tree's own entries stay");
-
-    checks.expect(!removeReparsePointsBelow((tree + L"\\sub\\to-outside").c_str()),
-                  "a directory that is itself a link is not walked and is reported as a link that stays");
-    checks.expect(listTree(outside) == outsideBefore && exists(outside + L"\\bait"),
-                  "the folder that directory points to is left as it was");
+    checks.expect(!exists(tree + L"\\own.txt"), "the tree's own file is gone");
 }
 
 } // namespace
 
-void testReparsePoints(Checks &checks, const std::wstring &scratch)
+void testTreeRemoval(Checks &checks, const std::wstring &scratch)
 {
     testPlainTree(checks, scratch);
+    testDepthLimit(checks, scratch);
     testJunctions(checks, scratch);
     testSymbolicLinks(checks, scratch);
     testUnixLinks(checks, scratch);
