@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 
 namespace appinstaller {
 
@@ -39,6 +41,12 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::onFinishedUnInstall);
     connect(m_pInstallingPage, &InstallingPage::signalClose, this, &QWidget::close);
     connect(m_pCompletedPage, &UnInstallCompletedPage::signalClose, this, &QWidget::close);
+    // Without a frame no window manager offers these keys for the window: they do
+    // what the close cross does, on either page.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 
     ui.m_pInstallStackedWidget->setCurrentWidget(m_pInstallingPage);
 
