@@ -63,6 +63,16 @@ QAccessibleInterface *createInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// Naming a widget in its form announces the name while a screen reader runs, and
+// that asks for the widget's interface before the marks below are set; the cache
+// keeps that first answer. Dropped here, the next request comes to the factory.
+void forgetInterfaceUnless(QWidget *widget, QAccessible::Role role)
+{
+    QAccessibleInterface *cached = QAccessible::queryAccessibleInterface(widget);
+    if (cached && cached->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+}
+
 void installFactoryOnce()
 {
     static const bool installed = [] {
@@ -78,6 +88,7 @@ void presentAsProgressBar(QWidget *track)
 {
     installFactoryOnce();
     track->setProperty(kProgressProperty, 0);
+    forgetInterfaceUnless(track, QAccessible::ProgressBar);
 }
 
 void setProgressValue(QWidget *track, int percent)
@@ -91,6 +102,7 @@ void presentAsGraphic(QWidget *widget)
 {
     installFactoryOnce();
     widget->setProperty(kGraphicProperty, true);
+    forgetInterfaceUnless(widget, QAccessible::Graphic);
 }
 
 } // namespace accessibility
