@@ -49,8 +49,11 @@ void prepareDisplayScaling()
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return;
 
+    // Held until the process ends: an X server started without -noreset (as Xvfb
+    // usually is) starts over when its last client leaves, and Qt, connecting right
+    // after, would find no server to talk to.
     int screenNumber = 0;
-    const Connection connection(xcb_connect(nullptr, &screenNumber));
+    static const Connection connection(xcb_connect(nullptr, &screenNumber));
     if (!connection || xcb_connection_has_error(connection.get()) != 0)
         return;
 
