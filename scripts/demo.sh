@@ -106,6 +106,8 @@ shot 1-confirmation "$dialog"
 xdotool windowfocus --sync "$dialog" key Return
 
 window=$(wait_for_window "$dialog")
+# Four times the pixels, shadow included, take a moment longer to reach the screen.
+[ "$scale" = 100 ] || sleep 0.5
 shot 2-progress "$window"
 
 # The completion page's button sits in the lower right corner of the panel; a click

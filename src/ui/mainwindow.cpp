@@ -2,12 +2,12 @@
 
 #include "cfile.h"
 #include "ui/installingpage.h"
+#include "ui/scaleddropshadoweffect.h"
 #include "ui/uninstallcompletedpage.h"
 #include "uninstall/installprocessmgr.h"
 
 #include <QColor>
 #include <QDir>
-#include <QGraphicsDropShadowEffect>
 #include <QKeySequence>
 #include <QPalette>
 #include <QShortcut>
@@ -51,13 +51,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui.m_pInstallStackedWidget->setCurrentWidget(m_pInstallingPage);
 
     // The shadow belongs to the page stack so that it falls evenly into the
-    // transparent border around it.
-    auto *shadow = new QGraphicsDropShadowEffect(this);
+    // transparent border around it, as wide at any display scaling.
+    auto *shadow = new ScaledDropShadowEffect(this);
     shadow->setOffset(0.0, 0.0);
     QColor shadowColor;
     shadowColor.setRgb(0, 0, 0, 114);
     shadow->setColor(shadowColor);
-    shadow->setBlurRadius(12.0);
+    shadow->setScaledBlurRadius(12.0);
     ui.m_pInstallStackedWidget->setGraphicsEffect(shadow);
 
     setAutoFillBackground(true);

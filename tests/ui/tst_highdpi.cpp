@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 using appinstaller::MainWindow;
 using VexiloControl::CModalTipDialog;
 
@@ -88,6 +90,28 @@ private slots:
         QCOMPARE(buttonRect.right(), 720 - 36 - 1);
         QCOMPARE(buttonRect.bottom(), 480 - 24 - 1);
         QCOMPARE(button->height(), 32);
+    }
+
+    // The shadow falls as far, in device-independent pixels, as at 100 per cent,
+    // where it fades out some 8 px from the page: it is still there 6 px out (12
+    // device pixels), and gone at the window's edge.
+    void shadowKeepsItsWidth()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage picture = window.grab().toImage();
+        // Below the middle of the page stack's lower edge, at y = 492 (984 in device pixels).
+        const int x = 2 * 372;
+        QList<int> alphas;
+        for (int y = 2 * 492; y < 2 * 504; ++y)
+            alphas.append(picture.pixelColor(x, y).alpha());
+        // Blurred by 12 device pixels instead, it fades out after some 7.
+        const int fadedAt = int(std::find_if(alphas.cbegin(), alphas.cend(), [](int alpha) { return alpha <= 2; })
+                                - alphas.cbegin());
+        QVERIFY2(fadedAt >= 2 * 6, qPrintable(QString::number(fadedAt)));
+        QVERIFY(alphas.first() >= 30);
+        QVERIFY(alphas.last() <= 2);
     }
 
     // Text keeps its size in device-independent pixels: the title is drawn twice as
