@@ -49,26 +49,36 @@ void prepareDisplayScaling()
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return;
 
+    // Where the screen cannot be read, Qt would scale by its own unrounded estimate
+    // (1.04 on a 100-DPI screen), which shifts every pixel; 100 per cent is the
+    // sound default.
+    double dpi = kBaseDpi;
+    const auto applyDpi = [&dpi] {
+        const double snapped = qMax(kBaseDpi, std::round(dpi / kDpiStep) * kDpiStep);
+        qputenv("QT_FONT_DPI", QByteArray::number(qRound(snapped)));
+    };
+
     // Held until the process ends: an X server started without -noreset (as Xvfb
     // usually is) starts over when its last client leaves, and Qt, connecting right
     // after, would find no server to talk to.
     int screenNumber = 0;
     static const Connection connection(xcb_connect(nullptr, &screenNumber));
-    if (!connection || xcb_connection_has_error(connection.get()) != 0)
+    if (!connection || xcb_connection_has_error(connection.get()) != 0) {
+        applyDpi();
         return;
+    }
 
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
     for (int index = 0; index < screenNumber && screens.rem > 0; ++index)
         xcb_screen_next(&screens);
-    if (screens.rem <= 0)
-        return;
-    const xcb_screen_t *screen = screens.data;
-    if (screen->width_in_millimeters == 0 || resourcesNameDpi(connection.get(), screen->root))
-        return;
-
-    const double dpi = screen->width_in_pixels * 25.4 / screen->width_in_millimeters;
-    const double snapped = qMax(kBaseDpi, std::round(dpi / kDpiStep) * kDpiStep);
-    qputenv("QT_FONT_DPI", QByteArray::number(qRound(snapped)));
+    if (screens.rem > 0) {
+        const xcb_screen_t *screen = screens.data;
+        if (resourcesNameDpi(connection.get(), screen->root))
+            return;
+        if (screen->width_in_millimeters > 0)
+            dpi = screen->width_in_pixels * 25.4 / screen->width_in_millimeters;
+    }
+    applyDpi();
 }
 
 } // namespace platform
