@@ -9,6 +9,7 @@
 #   --headless          use Xvfb even when a display is available
 #   --language en|zh    the language of the run (default: en)
 #   --screenshots DIR   where the headless run saves its screenshots (default: in the sandbox)
+#   --scale 100|200     the headless screen's scaling: 200 runs it at 192 DPI (default: 100)
 #   --no-build          use the existing build in build/
 set -euo pipefail
 
@@ -17,11 +18,13 @@ headless=0
 language=en
 shots=
 build=1
+scale=100
 while [ $# -gt 0 ]; do
     case "$1" in
         --headless) headless=1 ;;
         --language) language=$2; shift ;;
         --screenshots) shots=$2; shift ;;
+        --scale) scale=$2; shift ;;
         --no-build) build=0 ;;
         --inner) inner=1 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -46,9 +49,11 @@ if [ "${inner:-0}" -eq 0 ]; then
         echo "The uninstaller exited with code $?. The sandbox stays in $sandbox for you to look at."
         exit 0
     fi
-    args=(--inner --language "$language")
+    args=(--inner --language "$language" --scale "$scale")
     [ -n "$shots" ] && args+=(--screenshots "$(mkdir -p "$shots" && cd "$shots" && pwd)")
-    exec xvfb-run -a -s "-screen 0 1024x640x24 -nolisten tcp" bash "$0" "${args[@]}"
+    # The same screen in device-independent pixels at either scaling.
+    screen="$((1024 * scale / 100))x$((640 * scale / 100))x24 -dpi $((96 * scale / 100))"
+    exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" bash "$0" "${args[@]}"
 fi
 
 # Inside the private X server from here on.
@@ -86,8 +91,9 @@ wait_for_window() {
 shot() {
     local name=$1 window=$2 x y w h
     eval "$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/g_\1=/p')"
-    x=$((g_X > 24 ? g_X - 24 : 0)); y=$((g_Y > 24 ? g_Y - 24 : 0))
-    w=$((g_WIDTH + 48)); h=$((g_HEIGHT + 48))
+    local margin=$((24 * scale / 100))
+    x=$((g_X > margin ? g_X - margin : 0)); y=$((g_Y > margin ? g_Y - margin : 0))
+    w=$((g_WIDTH + 2 * margin)); h=$((g_HEIGHT + 2 * margin))
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png"
 }
 
@@ -100,6 +106,8 @@ shot 1-confirmation "$dialog"
 xdotool windowfocus --sync "$dialog" key Return
 
 window=$(wait_for_window "$dialog")
+# Four times the pixels, shadow included, take a moment longer to reach the screen.
+[ "$scale" = 100 ] || sleep 0.5
 shot 2-progress "$window"
 
 # The completion page's button sits in the lower right corner of the panel; a click
@@ -110,7 +118,8 @@ for _ in $(seq 600); do
         sleep 0.5
         shot 3-completed "$window"
     fi
-    [ -e "$shots/3-completed.png" ] && xdotool mousemove --window "$window" 652 452 click 1 2>/dev/null
+    [ -e "$shots/3-completed.png" ] \
+        && xdotool mousemove --window "$window" $((652 * scale / 100)) $((452 * scale / 100)) click 1 2>/dev/null
     sleep 0.1
 done
 set +e

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the raster artwork in resources/ from its SVG sources in
-# resources/artwork/: the header band picture Background.png and the
-# application icon icon.ico. The results are committed; run this after
-# changing a source and commit both.
+# resources/artwork/: the header band picture Background.png with its
+# double-size Background@2x.png, and the application icon icon.ico; and the
+# double-size companions NAME@2x.svg of the glyphs. The results are committed;
+# run this after changing a source and commit both.
 #
 # Needs rsvg-convert (librsvg2-bin), icotool (icoutils) and ImageMagick.
 set -euo pipefail
@@ -18,6 +19,17 @@ trap 'rm -rf "$work"' EXIT
 rsvg-convert --width 720 --height 320 --format png \
     --output "$work/background.png" "$artwork/background.svg"
 convert "$work/background.png" -strip -define png:color-type=6 "PNG32:$out/Background.png"
+
+# On a screen scaled above 100 % Qt takes NAME@2x.EXT for a style sheet's picture
+# and draws it at half its pixel size, so it stays sharp up to 200 %.
+rsvg-convert --width 1440 --height 640 --format png \
+    --output "$work/background@2x.png" "$artwork/background.svg"
+convert "$work/background@2x.png" -strip -define png:color-type=6 "PNG32:$out/Background@2x.png"
+# An SVG is rendered at the size its root element gives: the same drawing, twice as large.
+for glyph in common_close common_feedback_success_lg common_feedback_warning_lg; do
+    perl -pe 's/(<svg\b[^>]*?)width="(\d+)" height="(\d+)"/$1 . "width=\"" . 2 * $2 . "\" height=\"" . 2 * $3 . "\""/e' \
+        "$out/$glyph.svg" >"$out/$glyph@2x.svg"
+done
 
 # Eleven images: 256 px stored as PNG, 128 down to 16 px at 32 bits per pixel,
 # and a 256-colour 16 px image for shells that ask for a palette icon. icotool

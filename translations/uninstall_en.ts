@@ -42,12 +42,35 @@
         <source>VuzarRevuvazereved</source>
         <translation>Uninstall</translation>
     </message>
+    <message>
+        <source>CloseWindowNmRtKb</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>CloseWindowDescriptionLpVxGu</source>
+        <translation>Closes the window; a removal under way is still completed</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowUI</name>
     <message>
         <source>MainWindowUI</source>
         <translation>Uninstall</translation>
+    </message>
+</context>
+<context>
+    <name>InstallingUI</name>
+    <message>
+        <source>UninstallProgressAcBnQe</source>
+        <translation>Uninstall progress</translation>
+    </message>
+    <message>
+        <source>CurrentStepDescriptionKxWsNe</source>
+        <translation>Current step of the uninstall</translation>
+    </message>
+    <message>
+        <source>ShareDoneDescriptionRbTmHc</source>
+        <translation>Share of the uninstall done</translation>
     </message>
 </context>
 <context>
@@ -59,6 +82,26 @@
     <message>
         <source>Completed</source>
         <translation>Finish</translation>
+    </message>
+    <message>
+        <source>SuccessMarkQwTzUp</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>ResultOfTheUninstallPcMvDa</source>
+        <translation>Result of the uninstall</translation>
+    </message>
+    <message>
+        <source>WhatRemainsKdRsYb</source>
+        <translation>What remains</translation>
+    </message>
+    <message>
+        <source>WhatRemainsDescriptionJtVwLo</source>
+        <translation>Files, folders, shortcuts and registry entries of the product that are still on this computer, one per line</translation>
+    </message>
+    <message>
+        <source>ClosesTheUninstallerHsWnLe</source>
+        <translation>Closes the uninstaller</translation>
     </message>
 </context>
 <context>
@@ -82,6 +125,10 @@
     <message>
         <source>AndMoreEntriesRnBfKs</source>
         <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>WarningMarkFbNcGi</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>

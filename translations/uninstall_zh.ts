@@ -42,12 +42,35 @@
         <source>VuzarRevuvazereved</source>
         <translation>卸载程序</translation>
     </message>
+    <message>
+        <source>CloseWindowNmRtKb</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>CloseWindowDescriptionLpVxGu</source>
+        <translation>关闭窗口；正在进行的卸载仍会完成</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowUI</name>
     <message>
         <source>MainWindowUI</source>
         <translation>卸载程序</translation>
+    </message>
+</context>
+<context>
+    <name>InstallingUI</name>
+    <message>
+        <source>UninstallProgressAcBnQe</source>
+        <translation>卸载进度</translation>
+    </message>
+    <message>
+        <source>CurrentStepDescriptionKxWsNe</source>
+        <translation>当前卸载步骤</translation>
+    </message>
+    <message>
+        <source>ShareDoneDescriptionRbTmHc</source>
+        <translation>卸载完成的百分比</translation>
     </message>
 </context>
 <context>
@@ -59,6 +82,26 @@
     <message>
         <source>Completed</source>
         <translation>完成</translation>
+    </message>
+    <message>
+        <source>SuccessMarkQwTzUp</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>ResultOfTheUninstallPcMvDa</source>
+        <translation>卸载结果</translation>
+    </message>
+    <message>
+        <source>WhatRemainsKdRsYb</source>
+        <translation>残留项目</translation>
+    </message>
+    <message>
+        <source>WhatRemainsDescriptionJtVwLo</source>
+        <translation>本产品仍留在此计算机上的文件、文件夹、快捷方式和注册表项，每行一项</translation>
+    </message>
+    <message>
+        <source>ClosesTheUninstallerHsWnLe</source>
+        <translation>关闭卸载程序</translation>
     </message>
 </context>
 <context>
@@ -82,6 +125,10 @@
     <message>
         <source>AndMoreEntriesRnBfKs</source>
         <translation>……另有 %1 项</translation>
+    </message>
+    <message>
+        <source>WarningMarkFbNcGi</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "initresource.h"
+#include "platform/displayscaling.h"
 
 #include <QDir>
 #include <QLocale>
@@ -15,6 +16,19 @@ Application::Application(int &argc, char **argv)
 }
 
 Application::~Application() = default;
+
+void Application::prepareDisplayScaling()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
+    // Scaled by the very factor the user chose: at 125 and 150 per cent the window is
+    // as large as the system's own, where rounding would leave it at 100 per cent
+    // (a third too small at 150) or blow it up to 200 (too tall for a 1080-line screen).
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+    platform::prepareDisplayScaling();
+}
 
 void Application::loadTranslations()
 {

@@ -20,6 +20,11 @@ public:
     Application(int &argc, char **argv);
     ~Application() override;
 
+    // Makes the program follow the display's scaling: call it before the application
+    // object exists. Sizes in the forms and style sheets are device-independent
+    // pixels, so the window keeps its layout and proportions at any scaling.
+    static void prepareDisplayScaling();
+
     // Installs every catalogue of the locale's language found in directory:
     // "*_zh.qm" for any Chinese locale, "*_en.qm" for every other language, in name
     // order regardless of case. Qt consults the last installed first, so the file

@@ -61,6 +61,7 @@ int decideAndRun(Application &app)
 
 int main(int argc, char *argv[])
 {
+    Application::prepareDisplayScaling();
     Application app(argc, argv);
 
     QString styleSheet;

@@ -19,6 +19,11 @@ CustomTitleWidget::CustomTitleWidget(QWidget *parent)
                                 .scaled(32, 32, Qt::KeepAspectRatio, Qt::FastTransformation));
 
     m_pCloseBtn->setFixedSize(24, 24);
+    // Window chrome, as the close box of a framed window: out of the Tab order, with
+    // Escape and Alt+F4 as its keys; screen readers find it by its name.
+    m_pCloseBtn->setFocusPolicy(Qt::NoFocus);
+    m_pCloseBtn->setAccessibleName(tr("CloseWindowNmRtKb"));
+    m_pCloseBtn->setAccessibleDescription(tr("CloseWindowDescriptionLpVxGu"));
     m_pCloseBtn->setStyleSheet(QStringLiteral(
         "background:transparent; border:none; border-image:url(:/Uninstall/Images/common_close.svg);"));
 

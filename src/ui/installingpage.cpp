@@ -1,5 +1,6 @@
 #include "installingpage.h"
 
+#include "ui/accessibility.h"
 #include "uninstall/installprocessmgr.h"
 #include "uninstall/uninstallthread.h"
 
@@ -17,6 +18,7 @@ InstallingPage::InstallingPage(QWidget *parent)
 
     ui.frame->setFixedWidth(0);
     update();
+    accessibility::presentAsProgressBar(ui.m_pWidgetProcessBar);
 
     ui.m_pWidgetProcessBar->setStyleSheet(
         QStringLiteral("border:1px solid rgba(0,0,0,0.2);border-radius:8px"));
@@ -50,6 +52,7 @@ void InstallingPage::onProcessInfo(int iProcess, const QString &strProcessName)
     ui.m_pInstallingLabel->setText(strProcessName);
     ui.m_pInstallProgressLabel->setText(QString::number(iProcess) + QLatin1Char('%'));
     ui.frame->setFixedWidth((ui.m_pWidgetProcessBar->width() - kTrackInset) * iProcess / 100);
+    accessibility::setProgressValue(ui.m_pWidgetProcessBar, iProcess);
     update();
 }
 

@@ -2,13 +2,15 @@
 
 #include "cfile.h"
 #include "ui/installingpage.h"
+#include "ui/scaleddropshadoweffect.h"
 #include "ui/uninstallcompletedpage.h"
 #include "uninstall/installprocessmgr.h"
 
 #include <QColor>
 #include <QDir>
-#include <QGraphicsDropShadowEffect>
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 
 namespace appinstaller {
 
@@ -39,17 +41,23 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::onFinishedUnInstall);
     connect(m_pInstallingPage, &InstallingPage::signalClose, this, &QWidget::close);
     connect(m_pCompletedPage, &UnInstallCompletedPage::signalClose, this, &QWidget::close);
+    // Without a frame no window manager offers these keys for the window: they do
+    // what the close cross does, on either page.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 
     ui.m_pInstallStackedWidget->setCurrentWidget(m_pInstallingPage);
 
     // The shadow belongs to the page stack so that it falls evenly into the
-    // transparent border around it.
-    auto *shadow = new QGraphicsDropShadowEffect(this);
+    // transparent border around it, as wide at any display scaling.
+    auto *shadow = new ScaledDropShadowEffect(this);
     shadow->setOffset(0.0, 0.0);
     QColor shadowColor;
     shadowColor.setRgb(0, 0, 0, 114);
     shadow->setColor(shadowColor);
-    shadow->setBlurRadius(12.0);
+    shadow->setScaledBlurRadius(12.0);
     ui.m_pInstallStackedWidget->setGraphicsEffect(shadow);
 
     setAutoFillBackground(true);

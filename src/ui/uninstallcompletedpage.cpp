@@ -1,5 +1,6 @@
 #include "uninstallcompletedpage.h"
 
+#include "ui/accessibility.h"
 #include "uninstall/uninstallreport.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ UnInstallCompletedPage::UnInstallCompletedPage(QWidget *parent)
 {
     ui.setupUi(this);
     ui.m_pLeftoversEdit->hide();
+    accessibility::presentAsGraphic(ui.m_pIconToolBtn);
 
     connect(ui.m_pUpperWidget, &UpperWidget::signalClose, this, &UnInstallCompletedPage::signalClose);
     connect(ui.m_pCompletedBtn, &QAbstractButton::clicked, this,
@@ -32,10 +34,14 @@ UnInstallCompletedPage::~UnInstallCompletedPage() = default;
 
 void UnInstallCompletedPage::showReport(const UninstallReport &report)
 {
+    // The one action of the page, so Enter or Space ends the program; the list of
+    // what remains is a Tab away.
+    ui.m_pCompletedBtn->setFocus();
     if (report.isComplete())
         return;
 
     ui.m_pInstallInfoLabel->setText(tr("NotEverythingWasRemovedGhYtRb"));
+    ui.m_pIconToolBtn->setAccessibleName(tr("WarningMarkFbNcGi"));
     ui.m_pLeftoversEdit->setPlainText(leftoverText(report));
 
     // The panel is the same 160 px: the mark and the text move up and to the left,
@@ -57,8 +63,6 @@ void UnInstallCompletedPage::showReport(const UninstallReport &report)
         widget->style()->unpolish(widget);
         widget->style()->polish(widget);
     }
-    // Ready for the keyboard: select all and copy.
-    ui.m_pLeftoversEdit->setFocus();
 }
 
 void UnInstallCompletedPage::onCompletedBtnClicked()

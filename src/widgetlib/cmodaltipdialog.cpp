@@ -6,7 +6,9 @@
 #include "cpushbutton.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace VexiloControl {
@@ -74,6 +76,10 @@ CModalTipDialog::CModalTipDialog(QWidget *parent)
 
     connect(m_pConfirmButton, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(m_pCancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    // A frameless window gets no Alt+F4 from a window manager that does not decorate
+    // it; as anywhere else it closes the dialog, which declines.
+    auto *closeShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeShortcut, &QShortcut::activated, this, &QDialog::reject);
 
     setDialogModel(ModelInformation);
     setDialogSize(SizeCompact);

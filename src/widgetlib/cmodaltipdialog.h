@@ -15,7 +15,8 @@ class CPushButton;
 
 // A frameless modal message box: a title, a wrapped content text and either one OK
 // button or, for a question, Cancel and OK. OK is the default button, so Enter accepts;
-// Esc, Cancel and closing the window reject. exec() returns QDialog::Accepted only when
+// Esc, Alt+F4, Cancel and closing the window reject. Tab and Shift+Tab move between
+// the buttons, and Enter or Space presses the one with the focus. exec() returns QDialog::Accepted only when
 // the user confirmed.
 class VEXILOCONTROL_EXPORT CModalTipDialog : public QDialog
 {

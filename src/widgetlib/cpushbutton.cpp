@@ -1,6 +1,7 @@
 #include "cpushbutton.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QStyle>
 #include <QVariant>
 
@@ -9,6 +10,12 @@ namespace VexiloControl {
 namespace {
 const char hoveredProperty[] = "hovered";
 const char pressedProperty[] = "pressed";
+const char focusCueProperty[] = "focusCue";
+
+bool movedByKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
 } // namespace
 
 CPushButton::CPushButton(QWidget *parent)
@@ -16,6 +23,7 @@ CPushButton::CPushButton(QWidget *parent)
 {
     setProperty(hoveredProperty, false);
     setProperty(pressedProperty, false);
+    setProperty(focusCueProperty, false);
 }
 
 CPushButton::~CPushButton() = default;
@@ -26,6 +34,12 @@ bool CPushButton::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         watchWindow();
+        break;
+    case QEvent::FocusIn:
+        setLookState(focusCueProperty, movedByKeyboard(static_cast<QFocusEvent *>(event)->reason()));
+        break;
+    case QEvent::FocusOut:
+        setLookState(focusCueProperty, false);
         break;
     case QEvent::EnabledChange:
         // Enter and leave reach disabled widgets too; a disabled button shows no hover.

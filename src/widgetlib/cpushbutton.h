@@ -10,7 +10,10 @@ namespace VexiloControl {
 
 // A push button whose hover and pressed states are exposed as the dynamic properties
 // "hovered" and "pressed", so that style sheets can select them as
-// VexiloControl--CPushButton[hovered="true"] and [pressed="true"].
+// VexiloControl--CPushButton[hovered="true"] and [pressed="true"]. "focusCue" is
+// true while the button holds a focus the user moved there from the keyboard (Tab,
+// Shift+Tab, a mnemonic): as in Windows dialogs, the focus frame shows once the
+// keyboard is used, not on a window that was merely opened.
 class VEXILOCONTROL_EXPORT CPushButton : public QPushButton
 {
     Q_OBJECT

@@ -79,7 +79,7 @@ private:
     // The window's picture, taken until the area of the mark shows a mark of either
     // kind; a null image when none appears in time.
     static QImage waitForMark(const QString &window);
-    // Selects all in the focused list and copies it, until the clipboard holds
+    // Moves the focus to the list, selects all in it and copies it, until the clipboard holds
     // every line wanted; returns the clipboard's last text.
     static QString copyList(const QString &window, const QStringList &wanted);
     int m_row = 0;
@@ -268,8 +268,10 @@ QImage TestOutcome::waitForMark(const QString &window)
 
 QString TestOutcome::copyList(const QString &window, const QStringList &wanted)
 {
-    // The list takes the keyboard when the completion page appears; before that the
-    // keys reach nothing that could be copied.
+    // Called once the completion page shows its mark. The page gives its button the
+    // focus and the list is a Tab away; Tab again would leave it, so it is pressed once.
+    if (!XDriver::key(window, QStringLiteral("Tab")))
+        return QString();
     const QDeadlineTimer deadline(30000);
     QString text;
     while (!deadline.hasExpired()) {

@@ -211,8 +211,9 @@ private slots:
                  english.text(kPageContext, "NotEverythingWasRemovedGhYtRb"));
     }
 
-    // The user takes the list away by keyboard: it has the focus, all of it can be
-    // selected and copied, and nothing can be typed into it.
+    // The user takes the list away by keyboard: the button has the focus and the list
+    // is a Tab away; all of it can be selected and copied, and nothing can be typed
+    // into it.
     void listIsSelectableAndCopiesWhole()
     {
         UnInstallCompletedPage page;
@@ -221,6 +222,9 @@ private slots:
         page.showReport(reportOfEveryKind());
 
         auto *list = page.findChild<QPlainTextEdit *>(QStringLiteral("m_pLeftoversEdit"));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(page.findChild<QPushButton *>(QStringLiteral("m_pCompletedBtn"))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), list);
         QVERIFY(list->isReadOnly());
         QCOMPARE(list->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
