@@ -94,6 +94,13 @@ bool isVolumeRoot(const QString &directory)
 
 bool isRemovableDirectory(const QString &path)
 {
+#ifdef UNINSTALL_BREAK_GUARD_FOR_CONTAINMENT_CHECK
+    // Deliberately broken, never in a real build: tests/contain/check-containment.sh
+    // builds with this to prove that the tests running the real removal are contained
+    // when the guard lets everything through.
+    Q_UNUSED(path)
+    return true;
+#endif
     const QString written = QDir::fromNativeSeparators(path);
     if (written.isEmpty() || !QDir::isAbsolutePath(written))
         return false;
@@ -123,6 +130,13 @@ bool isRemovableDirectory(const QString &path)
 
 bool isSafeProductName(const QString &name)
 {
+#ifdef UNINSTALL_BREAK_GUARD_FOR_CONTAINMENT_CHECK
+    // Deliberately broken, never in a real build: tests/contain/check-containment.sh
+    // builds with this to prove that the tests running the real removal are contained
+    // when the guard lets everything through.
+    Q_UNUSED(name)
+    return true;
+#endif
     if (name.isEmpty() || name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
         return false;
     static const QString forbidden = QStringLiteral("/\\<>:\"|?*");
