@@ -95,13 +95,21 @@ run_suite() {
         grep -e '\*\*\*Skipped' -e 'Not Run' -e '^SKIPPED' "$log"
         verdict=1
     fi
-    local name
+    local name failed
+    failed=$(sed -n '/The following tests FAILED/,$p' "$log")
     for name in tst_removalguard tst_hostilelocation; do
-        if ! sed -n '/The following tests FAILED/,$p' "$log" | grep -q " - $name "; then
+        if ! grep -q " - $name " <<<"$failed"; then
             echo "FAIL: $name did not notice the broken guard"
             verdict=1
         fi
     done
+    # The launcher's own check does not depend on the guard.
+    if grep -q " - contain_selftest " <<<"$failed"; then
+        echo "FAIL: contain_selftest failed"
+        verdict=1
+    fi
+    echo "Rows that noticed the broken guard: $(grep -c '^FAIL!' "$log" || true); the hostile locations among them:"
+    grep '^FAIL!  : TestHostileLocation' "$log" | cut -c1-160 | head -n 12 || true
     if [ "$verdict" -ne 0 ]; then
         echo "--- ctest output"
         cat "$log"

@@ -10,6 +10,9 @@ work=${1:?usage: selftest.sh WORK_DIR}
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# The contained commands start in the current directory, which the private /tmp
+# would hide when the build lies below /tmp.
+cd /
 failures=0
 
 fail() {
