@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5 qt5-image-formats-plugins
     xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick
     xclip libxcb1-dev
+    bubblewrap
     fonts-dejavu-core fonts-wqy-microhei
     librsvg2-bin icoutils
     clang libclang-rt-14-dev llvm-14

@@ -191,6 +191,13 @@ bool isNamedAfterProduct(const QString &directory, const ProductEvidence &eviden
 
 bool isRemovableDirectory(const QString &path)
 {
+#ifdef UNINSTALL_BREAK_GUARD_FOR_CONTAINMENT_CHECK
+    // Deliberately broken, never in a real build: tests/contain/check-containment.sh
+    // builds with this to prove that the tests running the real removal are contained
+    // when the guard lets everything through.
+    Q_UNUSED(path)
+    return true;
+#endif
     const QString written = QDir::fromNativeSeparators(path);
     if (written.isEmpty() || !QDir::isAbsolutePath(written))
         return false;
@@ -285,6 +292,13 @@ QStringList productDirectoriesWithin(const QString &location, const ProductEvide
 
 bool isSafeProductName(const QString &name)
 {
+#ifdef UNINSTALL_BREAK_GUARD_FOR_CONTAINMENT_CHECK
+    // Deliberately broken, never in a real build: tests/contain/check-containment.sh
+    // builds with this to prove that the tests running the real removal are contained
+    // when the guard lets everything through.
+    Q_UNUSED(name)
+    return true;
+#endif
     if (name.isEmpty() || name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
         return false;
     static const QString forbidden = QStringLiteral("/\\<>:\"|?*");

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -45,6 +47,8 @@ private slots:
     void everySystemDirectoryIsRefused_data();
     void everySystemDirectoryIsRefused();
     void everyStandardLocationIsRefused();
+    void protectedPlaceBehindALink_data();
+    void protectedPlaceBehindALink();
     void productName_data();
     void productName();
     void productDirectory_data();
@@ -188,6 +192,60 @@ void TestRemovalGuard::everyStandardLocationIsRefused()
             QVERIFY2(!isRemovableDirectory(path), qPrintable(path));
         }
     }
+}
+
+// Protected places that are themselves reached through a link, as when /home is a
+// link to /usr/home: an install location naming the real folder must be refused as
+// surely as one naming the link.
+void TestRemovalGuard::protectedPlaceBehindALink_data()
+{
+    QTest::addColumn<QString>("homeDir");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("removable");
+
+    const QString base = root() + QStringLiteral("/linked");
+    // A folder of homes that is a link, the home below it: <base>/home -> <base>/usr/home.
+    QVERIFY(makeDir(base + QStringLiteral("/usr/home/tester/Desktop")));
+    QVERIFY(makeDir(base + QStringLiteral("/usr/apps/Viewer")));
+    QVERIFY(makeLink(base + QStringLiteral("/usr/home"), base + QStringLiteral("/home")));
+    // A home that is itself a link.
+    QVERIFY(makeDir(base + QStringLiteral("/real-home/Documents")));
+    QVERIFY(makeLink(base + QStringLiteral("/real-home"), base + QStringLiteral("/home-link")));
+    // A plain home whose pictures folder is a link to a folder elsewhere.
+    QVERIFY(makeDir(base + QStringLiteral("/plain-home")));
+    QVERIFY(makeDir(base + QStringLiteral("/storage/Pictures")));
+    QVERIFY(makeLink(base + QStringLiteral("/storage/Pictures"), base + QStringLiteral("/plain-home/Pictures")));
+
+    const QString linkedParent = base + QStringLiteral("/home/tester");
+    QTest::newRow("the home below a linked folder, by its target")
+        << linkedParent << base + QStringLiteral("/usr/home/tester") << false;
+    QTest::newRow("the folder holding that home's target")
+        << linkedParent << base + QStringLiteral("/usr/home") << false;
+    QTest::newRow("the desktop of that home, by its target")
+        << linkedParent << base + QStringLiteral("/usr/home/tester/Desktop") << false;
+    QTest::newRow("the home that is a link, by its target")
+        << base + QStringLiteral("/home-link") << base + QStringLiteral("/real-home") << false;
+    QTest::newRow("documents of the home that is a link, by their target")
+        << base + QStringLiteral("/home-link") << base + QStringLiteral("/real-home/Documents") << false;
+    QTest::newRow("a well-known folder that is a link, by its target")
+        << base + QStringLiteral("/plain-home") << base + QStringLiteral("/storage/Pictures") << false;
+    QTest::newRow("the folder holding that target")
+        << base + QStringLiteral("/plain-home") << base + QStringLiteral("/storage") << false;
+    QTest::newRow("a product beside the linked home's target")
+        << linkedParent << base + QStringLiteral("/usr/apps/Viewer") << true;
+}
+
+void TestRemovalGuard::protectedPlaceBehindALink()
+{
+    QFETCH(QString, homeDir);
+    QFETCH(QString, path);
+    QFETCH(bool, removable);
+
+    const QByteArray sandboxHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&sandboxHome] { qputenv("HOME", sandboxHome); });
+    qputenv("HOME", QFile::encodeName(homeDir));
+    QCOMPARE(QDir::homePath(), homeDir);
+    QCOMPARE(isRemovableDirectory(path), removable);
 }
 
 void TestRemovalGuard::productName_data()
