@@ -34,6 +34,8 @@ cat >"$product/AppConfig.xml" <<'XML'
     <SoftwareNameCH>Deployed Product</SoftwareNameCH>
 </Setup>
 XML
+# Nothing outside the prefix is the program's business.
+rm -f "$WINEPREFIX/dosdevices/z:"
 before=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort)
 
 started=$SECONDS

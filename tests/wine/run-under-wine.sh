@@ -2,30 +2,34 @@
 # Runs a Windows test program under Wine in a prefix of its own, made for this run and
 # removed after it, so that runs never share state and nothing reaches the real home.
 #
-#   run-under-wine.sh [--arch i686|x86_64] [--prepare SCRIPT] [--path DIR]...
-#                     [--plugins DIR] PROGRAM.exe [ARGUMENTS...]
+#   run-under-wine.sh [--arch i686|x86_64] [--prepare SCRIPT] [--dlls DIR]...
+#                     [--beside FILE[:SUBDIR]]... PROGRAM.exe [ARGUMENTS...]
 #
-# Without ARGUMENTS the program gets C:\scratch, an empty directory of the prefix;
-# SCRIPT, when given, is run with that directory's Unix path first. --path adds a
-# directory of libraries to Wine's search path (Qt, the MinGW runtime); --plugins
-# names Qt's plug-in directory. The exit code is the program's.
+# The program runs as C:\tests\PROGRAM.exe, copied into the prefix together with the
+# libraries of each DIR (--dlls: Qt's, the MinGW runtime) and each FILE (--beside, into
+# SUBDIR below the program's directory when given: Qt's plug-ins), and with the prefix's
+# drive Z:, Wine's view of the whole Unix file system, taken away: whatever the program
+# writes beside itself, and whatever a broken test removes, stays inside the prefix.
+# Without ARGUMENTS the program gets C:\scratch, an empty directory of the prefix, which
+# is also its working directory; SCRIPT, when given, is run with that directory's Unix
+# path first. The exit code is the program's.
 #
-# The prefix is always a 64-bit one (wine-prefix.sh). A 32-bit program needs the kernel to run 32-bit code as well, which
-# some machines refuse ("IA-32 emulation off"); there a 32-bit program is not run and
-# the script exits with 77, which CTest counts as skipped. UNINSTALL_ASSUME_NO_IA32=1
-# takes that path on any machine.
+# The prefix is always a 64-bit one (wine-prefix.sh). A 32-bit program needs the
+# kernel to run 32-bit code as well, which some machines refuse ("IA-32 emulation
+# off"); there a 32-bit program is not run and the script exits with 77, which CTest
+# counts as skipped. UNINSTALL_ASSUME_NO_IA32=1 takes that path on any machine.
 set -euo pipefail
 
 arch=x86_64
 prepare=
-wine_path=()
-plugins=
+dll_dirs=()
+beside=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --arch) arch=$2; shift 2 ;;
         --prepare) prepare=$2; shift 2 ;;
-        --path) wine_path+=("$2"); shift 2 ;;
-        --plugins) plugins=$2; shift 2 ;;
+        --dlls) dll_dirs+=("$2"); shift 2 ;;
+        --beside) beside+=("$2"); shift 2 ;;
         *) break ;;
     esac
 done
@@ -53,21 +57,25 @@ fi
 unset DISPLAY WAYLAND_DISPLAY
 make_wine_prefix
 
-if [ ${#wine_path[@]} -gt 0 ]; then
-    joined=
-    for dir in "${wine_path[@]}"; do
-        joined+="${joined:+;}$(to_windows_path "$dir")"
-    done
-    export WINEPATH="$joined"
-fi
+tests="$WINEPREFIX/drive_c/tests"
+mkdir -p "$tests"
+cp "$program" "$tests/"
+for dir in "${dll_dirs[@]}"; do
+    cp "$dir"/*.dll "$tests/"
+done
+for entry in "${beside[@]}"; do
+    file=${entry%%:*}
+    subdir=
+    [ "$file" != "$entry" ] && subdir=${entry#*:}
+    mkdir -p "$tests/$subdir"
+    cp "$file" "$tests/$subdir/"
+done
+rm -f "$WINEPREFIX/dosdevices/z:"
+
 # Wine hands no QT_ variable to the program, but passes those prefixed with WINE
 # without the prefix. Qt's messages go to stderr, not to the debugger channel, and
-# Qt programs draw on the offscreen platform, from the plug-ins Qt was built with.
-export WINEQT_FORCE_STDERR_LOGGING=1
-if [ -n "$plugins" ]; then
-    WINEQT_PLUGIN_PATH=$(to_windows_path "$plugins")
-    export WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM=offscreen
-fi
+# Qt programs draw on the offscreen platform.
+export WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_PLATFORM=offscreen
 
 scratch="$WINEPREFIX/drive_c/scratch"
 mkdir -p "$scratch"
@@ -81,5 +89,6 @@ fi
 loader=$wine64
 [ "$arch" = i686 ] && loader=$wine32
 status=0
-timeout --kill-after=10 240 "$loader" "$program" "$@" || status=$?
+cd "$scratch"
+timeout --kill-after=10 240 "$loader" "$tests/$(basename "$program")" "$@" || status=$?
 exit "$status"

@@ -39,7 +39,3 @@ make_wine_prefix() {
     echo "prefix ready in $((SECONDS - started)) s"
 }
 
-# The Windows spelling of a Unix path; Wine maps the Unix root to Z:.
-to_windows_path() {
-    printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"
-}
