@@ -39,7 +39,12 @@ set(uninstall_qt_plugins
     iconengines/qsvgicon.dll
     styles/qwindowsvistastyle.dll)
 
-find_program(UNINSTALL_MINGW_STRIP ${UNINSTALL_MINGW_TRIPLET}-strip REQUIRED)
+# Cross-built, the strip of the MinGW-w64 binutils; on Windows, MinGW's own.
+if(UNINSTALL_MINGW_TRIPLET)
+    find_program(UNINSTALL_MINGW_STRIP ${UNINSTALL_MINGW_TRIPLET}-strip REQUIRED)
+else()
+    find_program(UNINSTALL_MINGW_STRIP strip REQUIRED)
+endif()
 set(uninstall_deploy_dir ${CMAKE_BINARY_DIR}/deploy)
 set(uninstall_deploy_zip ${CMAKE_BINARY_DIR}/Uninstall-windows-${CMAKE_SYSTEM_PROCESSOR}.zip)
 add_custom_target(deploy

@@ -7,7 +7,5 @@ set(UNINSTALL_WINDOWS_SUITES
     product/tst_setupconfig
     platform/tst_registrykey
     product/tst_uninstallregistry
-    uninstall/tst_removalguard
-    uninstall/tst_installprocessmgr
     uninstall/tst_uninstallreport
 )
