@@ -68,9 +68,7 @@ for tool in make perl python3 g++ dpkg-source; do
     command -v "$tool" >/dev/null || die "$tool not found (run scripts/install-deps.sh)"
 done
 
-# Everything Qt leaves out is what the program does not need; -no-feature-sql and the
-# plug-ins that need networking or printing are built only because Qt's project files
-# insist on them.
+# Everything Qt leaves out here is what the program does not need.
 configure_options=(
     -opensource -confirm-license
     -xplatform win32-g++
@@ -157,30 +155,55 @@ echo "[$(elapsed)] fetching the sources ..."
 fetch_source "$qtbase_pkg" "$qtbase_version"
 fetch_source "$qtsvg_pkg" "$qtsvg_version"
 
+# A build that was interrupted after configuring goes on where it stopped: make
+# builds only what is missing.
 work=$log_dir/work
-rm -rf "$work"
-mkdir -p "$work"
-stage "unpacking qtbase" dpkg-source --no-check -x "$src_dir/${qtbase_pkg}_${qtbase_version#*:}.dsc" "$work/qtbase-src"
-stage "unpacking qtsvg" dpkg-source --no-check -x "$src_dir/${qtsvg_pkg}_${qtsvg_version#*:}.dsc" "$work/qtsvg-src"
-
+configured=$work/.configured
 tools=$work/tools
-mkdir -p "$tools"
-ln -s "$(command -v "$cc")" "$tools/$triplet-gcc"
-ln -s "$(command -v "$cxx")" "$tools/$triplet-g++"
-for tool in windres ar ranlib strip objcopy nm objdump; do
-    ln -s "$(command -v "$triplet-$tool")" "$tools/$triplet-$tool"
-done
-
 jobs=${UNINSTALL_QT_JOBS:-$(nproc)}
-mkdir -p "$work/qtbase"
+if [ -f "$configured" ]; then
+    echo "[$(elapsed)] resuming the build configured in $work"
+else
+    rm -rf "$work"
+    mkdir -p "$work"
+    stage "unpacking qtbase" dpkg-source --no-check -x "$src_dir/${qtbase_pkg}_${qtbase_version#*:}.dsc" "$work/qtbase-src"
+    stage "unpacking qtsvg" dpkg-source --no-check -x "$src_dir/${qtsvg_pkg}_${qtsvg_version#*:}.dsc" "$work/qtsvg-src"
+
+    mkdir -p "$tools"
+    ln -s "$(command -v "$cc")" "$tools/$triplet-gcc"
+    ln -s "$(command -v "$cxx")" "$tools/$triplet-g++"
+    for tool in windres ar ranlib strip objcopy nm objdump; do
+        ln -s "$(command -v "$triplet-$tool")" "$tools/$triplet-$tool"
+    done
+
+    mkdir -p "$work/qtbase"
+    cd "$work/qtbase"
+    stage "configuring qtbase (about 2 minutes)" "$work/qtbase-src/configure" "${configure_options[@]}" \
+        -device-option "CROSS_COMPILE=$tools/$triplet-" -prefix "$prefix"
+    stage "generating the Makefiles" make -j"$jobs" sub-src-qmake_all
+    touch "$configured"
+fi
+
+# Only the modules and plug-ins the program and its tests load, not all of qtbase:
+# the network and print-support modules and the other plug-ins would add a third
+# to the build time. Each is installed from its own directory, because qtbase's
+# top-level install target would build everything first.
 cd "$work/qtbase"
-stage "configuring qtbase (about 2 minutes)" "$work/qtbase-src/configure" "${configure_options[@]}" \
-    -device-option "CROSS_COMPILE=$tools/$triplet-" -prefix "$prefix"
-stage "generating the Makefiles" make -j"$jobs" sub-src-qmake_all
-for module in corelib xml gui widgets winmain testlib network printsupport plugins; do
+for module in corelib xml gui widgets winmain testlib platformheaders platformsupport; do
     stage "building $module" make -j"$jobs" -C src "sub-$module"
 done
-stage "installing qtbase" make -j"$jobs" install
+plugins=(platforms/windows platforms/offscreen imageformats/ico styles/windowsvista)
+for plugin in "${plugins[@]}"; do
+    stage "building the plug-in $plugin" make -j"$jobs" -C "src/plugins/$plugin"
+done
+stage "installing qmake, the mkspecs and the headers' tools" \
+    make install_mkspecs install_syncqt install_fixqt4headers sub-qmake-qmake-aux-pro-install_subtargets
+for dir in tools/moc tools/rcc tools/uic corelib xml gui widgets winmain testlib; do
+    stage "installing $dir" make -C "src/$dir" install
+done
+for plugin in "${plugins[@]}"; do
+    stage "installing the plug-in $plugin" make -C "src/plugins/$plugin" install
+done
 
 mkdir -p "$work/qtsvg"
 cd "$work/qtsvg"
