@@ -31,7 +31,7 @@ make_wine_prefix() {
     trap remove_wine_prefix EXIT
 
     local started=$SECONDS
-    if ! timeout --kill-after=10 150 "$wine64" wineboot --init >"$wine_root/wineboot.log" 2>&1; then
+    if ! timeout --kill-after=10 280 "$wine64" wineboot --init >"$wine_root/wineboot.log" 2>&1; then
         echo "wineboot failed:" >&2
         cat "$wine_root/wineboot.log" >&2
         exit 1
