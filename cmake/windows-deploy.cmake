@@ -5,6 +5,9 @@
 # Beside our own files (the executable, VexiloControl.dll, rcc/guiresource.rcc and
 # the catalogues) it holds the Qt libraries and plug-ins the program loads, and the
 # MinGW runtime libraries those need: the set windeployqt would gather, no more.
+# The program imports the widget library as VexiloControl.dll, without MinGW's "lib".
+set_target_properties(VexiloControl PROPERTIES PREFIX "")
+
 get_target_property(uninstall_qt_core_dll Qt5::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(uninstall_qt_bin_dir ${uninstall_qt_core_dll} DIRECTORY)
 get_filename_component(uninstall_qt_prefix ${uninstall_qt_bin_dir} DIRECTORY)

@@ -118,8 +118,8 @@ stage() {
     "$@" >"$log" 2>&1 &
     local pid=$! status=0 tick=0
     while kill -0 "$pid" 2>/dev/null; do
-        sleep 5
-        tick=$((tick + 5))
+        sleep 1
+        tick=$((tick + 1))
         if [ $((tick % 60)) -eq 0 ] && kill -0 "$pid" 2>/dev/null; then
             echo "[$(elapsed)]   $name: still working, $(grep -c -E '(^| )(\S*g\+\+|\S*gcc)(-posix)? ' "$log" || true) compiler runs so far"
         fi
@@ -201,6 +201,8 @@ stage "installing qmake, the mkspecs and the headers' tools" \
 for dir in tools/moc tools/rcc tools/uic corelib xml gui widgets winmain testlib; do
     stage "installing $dir" make -C "src/$dir" install
 done
+# Qt's own zlib, whose headers Qt SVG compiles against.
+stage "installing the zlib module" make -C src/corelib -f Makefile.qtzlib install
 for plugin in "${plugins[@]}"; do
     stage "installing the plug-in $plugin" make -C "src/plugins/$plugin" install
 done

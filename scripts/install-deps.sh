@@ -12,7 +12,7 @@ packages=(
     librsvg2-bin icoutils
     clang libclang-rt-14-dev llvm-14
     locales
-    mingw-w64 wine wine64 wine32:i386
+    mingw-w64 wine wine64 wine32:i386 fonts-wine
     dpkg-dev
 )
 

@@ -31,10 +31,12 @@ fail() {
 }
 
 # The libraries every Windows installation has; anything else must be deployed.
-system_dlls=" advapi32.dll comdlg32.dll crypt32.dll d3d9.dll d3d11.dll dwmapi.dll dwrite.dll dxgi.dll
- gdi32.dll imm32.dll kernel32.dll msvcrt.dll mpr.dll netapi32.dll ole32.dll oleaut32.dll
- rpcrt4.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll
- winmm.dll ws2_32.dll wtsapi32.dll "
+declare -A system_dll=()
+for name in advapi32 comdlg32 crypt32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt \
+    mpr netapi32 ole32 oleaut32 rpcrt4 setupapi shell32 shlwapi user32 userenv uxtheme version \
+    winmm ws2_32 wtsapi32; do
+    system_dll[$name.dll]=1
+done
 
 for file in Uninstall.exe VexiloControl.dll rcc/guiresource.rcc; do
     [ -f "$deploy/$file" ] || fail "$file is missing"
@@ -59,7 +61,7 @@ for binary in "${binaries[@]}"; do
         fail "$binary is not $format: $(grep -m1 'file format' <<<"$headers")"
     while read -r dll; do
         name=${dll,,}
-        if [[ "$system_dlls" != *" $name "* && -z "${present[$name]:-}" ]]; then
+        if [ -z "${system_dll[$name]:-}" ] && [ -z "${present[$name]:-}" ]; then
             fail "$binary imports $dll, which is neither a Windows library nor in the folder"
         fi
     done < <(sed -n 's/^\tDLL Name: //p' <<<"$headers")

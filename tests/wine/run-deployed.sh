@@ -59,9 +59,15 @@ if [ -z "$window" ]; then
     exit 1
 fi
 echo "warning window $window shown after $((SECONDS - started)) s: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-# Let the first paint land before the picture is taken.
-sleep 2
-import -window root "$screenshot"
+# The picture is taken once the screen has settled: two grabs in a row alike.
+previous=
+for _ in $(seq 1 40); do
+    import -window root "$screenshot"
+    current=$(md5sum <"$screenshot")
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.5
+done
 echo "screenshot: $screenshot"
 
 # Xvfb has no window manager to activate the window; a key sent to it directly arrives.
