@@ -214,6 +214,11 @@ void TestUninstallRegistry::hostileGuidReachesNothing_data()
     QTest::newRow("parent") << QStringLiteral("..");
     QTest::newRow("slash") << QStringLiteral("a/b");
     QTest::newRow("dot") << QStringLiteral(".");
+    // Read with "/" as a separator and empty components dropped, these would name the
+    // Uninstall key itself, which holds every product.
+    QTest::newRow("trailing backslash") << QStringLiteral("x\\");
+    QTest::newRow("slash alone") << QStringLiteral("/");
+    QTest::newRow("backslash alone") << QStringLiteral("\\");
 }
 
 void TestUninstallRegistry::hostileGuidReachesNothing()
