@@ -1,7 +1,9 @@
 # The Qt Test suites that hold on Windows as well: the setup description, the
-# registry key and the registry entry (the real registry, through QSettings), the
-# removal guard, the uninstall procedure and its report. The Windows build builds
-# them (windows-build.cmake); the Linux build runs them under Wine (CMakeLists.txt).
+# registry key and the registry entry (the real registry, through QSettings), and the
+# report of what an uninstall left. The Windows build builds them
+# (windows-build.cmake); the Linux build runs them under Wine (CMakeLists.txt).
+# The removal guard and uninstall procedure suites are not among them: their fixture
+# lays out the product in the Linux stand-in's drive and registry files.
 # Each is <directory below tests/>/<name>.
 set(UNINSTALL_WINDOWS_SUITES
     product/tst_setupconfig
