@@ -1,6 +1,7 @@
 # Sourced by the test scripts. As root, re-runs the calling script as the
 # unprivileged user uninstall-tester in a copy of the tree, because root ignores
-# file permissions and the tests of permission faults would prove nothing.
+# file permissions and the tests of permission faults would prove nothing. The Qt for
+# MinGW that root built (scripts/build-qt-mingw.sh) stays where it is, readable by all.
 # Usage: rerun_as_test_user SCRIPT_NAME ARGS...   (returns only when not root)
 rerun_as_test_user() {
     [ "$(id -u)" -eq 0 ] || return 0
@@ -12,5 +13,7 @@ rerun_as_test_user() {
     chown -R "$user:" "$work"
     echo "Running $name as $user in $work"
     exec runuser -u "$user" -- env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" \
-        LANG=C.UTF-8 CI="${CI:-}" bash "$work/scripts/$name" "$@"
+        LANG=C.UTF-8 CI="${CI:-}" UNINSTALL_ASSUME_NO_IA32="${UNINSTALL_ASSUME_NO_IA32:-}" \
+        UNINSTALL_QT_MINGW_CACHE="${UNINSTALL_QT_MINGW_CACHE:-/var/cache/uninstall-qt-mingw}" \
+        bash "$work/scripts/$name" "$@"
 }

@@ -13,7 +13,8 @@ packages=(
     librsvg2-bin icoutils
     clang libclang-rt-14-dev llvm-14
     locales
-    mingw-w64 wine wine64 wine32:i386
+    mingw-w64 wine wine64 wine32:i386 fonts-wine
+    dpkg-dev
 )
 
 sudo_cmd=()
@@ -26,6 +27,16 @@ export DEBIAN_FRONTEND=noninteractive
 # 32-bit half comes from the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+# Qt for the MinGW-w64 compilers is built from Debian's own source packages
+# (scripts/build-qt-mingw.sh), which apt fetches only from deb-src entries.
+if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+    elif [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
+            "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/uninstall-deb-src.list >/dev/null
+    fi
 fi
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"

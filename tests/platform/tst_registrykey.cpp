@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QtTest>
 
-#include <unistd.h>
+#include <memory>
 
 using appinstaller::platform::RegistryKey;
 using appinstaller::platform::standInKeyFile;
@@ -30,19 +30,53 @@ QString uniqueKeyName()
     return name;
 }
 
+// On Windows the keys are the registry's own and there is no stand-in root.
+bool usesStandIn()
+{
+    return !standInRoot().isEmpty();
+}
+
+const char kStandInOnly[] = "where Windows is absent a key is a file; on Windows the registry has no such file";
+
 QString keyFileOf(const QString &keyName)
 {
     return standInRoot() + QLatin1Char('/') + kUninstallDir + keyName + QStringLiteral(".ini");
 }
 
-// Writes a key the way the installer's tools do: through QSettings in INI format.
-void writeKey(const QString &file, const QVariantMap &values)
+// Writes a key the way the installer's tools do: through QSettings, into the
+// stand-in's INI file or, on Windows, into the registry.
+std::unique_ptr<QSettings> keySettings(const QString &keyName)
 {
-    QSettings settings(file, QSettings::IniFormat);
+    if (usesStandIn())
+        return std::make_unique<QSettings>(keyFileOf(keyName), QSettings::IniFormat);
+    return std::make_unique<QSettings>(kUninstallPath + keyName, QSettings::NativeFormat);
+}
+
+void writeSettings(QSettings &settings, const QVariantMap &values)
+{
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings.setValue(it.key(), it.value());
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
+}
+
+void writeKey(const QString &file, const QVariantMap &values)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    writeSettings(settings, values);
+}
+
+void writeNamedKey(const QString &keyName, const QVariantMap &values)
+{
+    writeSettings(*keySettings(keyName), values);
+}
+
+bool keyExists(const QString &keyName)
+{
+    if (usesStandIn())
+        return QFileInfo::exists(keyFileOf(keyName));
+    const QSettings uninstall(kUninstallPath.chopped(1), QSettings::NativeFormat);
+    return uninstall.childGroups().contains(keyName, Qt::CaseInsensitive);
 }
 
 void writeRawFile(const QString &file, const QByteArray &contents)
@@ -86,11 +120,15 @@ private:
 
 void TestRegistryKey::init()
 {
-    QVERIFY(QDir(standInRoot()).removeRecursively());
+    if (usesStandIn())
+        QVERIFY(QDir(standInRoot()).removeRecursively());
 }
 
 void TestRegistryKey::cleanup()
 {
+    // The registry outlives the test process; the sandbox's files do not.
+    if (!usesStandIn())
+        keySettings(uniqueKeyName())->remove(QString());
     if (!m_readOnlyPath.isEmpty()) {
         QFile::setPermissions(m_readOnlyPath,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -100,6 +138,8 @@ void TestRegistryKey::cleanup()
 
 void TestRegistryKey::rootIsBelowDataHome()
 {
+    if (!usesStandIn())
+        QSKIP(kStandInOnly);
     QCOMPARE(standInRoot(), TestSandbox::current()->dataHome() + QStringLiteral("/appinstaller"));
 }
 
@@ -132,6 +172,8 @@ void TestRegistryKey::keyPathMapsToFile()
 {
     QFETCH(QString, keyPath);
     QFETCH(QString, relativeFile);
+    if (!usesStandIn())
+        QSKIP(kStandInOnly);
 
     const QString expected = relativeFile.isEmpty() ? QString() : standInRoot() + QLatin1Char('/') + relativeFile;
     QCOMPARE(standInKeyFile(keyPath), expected);
@@ -140,8 +182,8 @@ void TestRegistryKey::keyPathMapsToFile()
 void TestRegistryKey::readsValuesOfPresentKey()
 {
     const QString name = uniqueKeyName();
-    writeKey(keyFileOf(name), {{QStringLiteral("InstallLocation"), QStringLiteral("/opt/Product")},
-                               {QStringLiteral("DisplayName"), QStringLiteral("Product")}});
+    writeNamedKey(name, {{QStringLiteral("InstallLocation"), QStringLiteral("/opt/Product")},
+                         {QStringLiteral("DisplayName"), QStringLiteral("Product")}});
 
     const RegistryKey key(kUninstallPath + name);
     QStringList keys = key.allKeys();
@@ -161,13 +203,15 @@ void TestRegistryKey::absentKeyIsEmptyAndCreatesNothing()
         QVERIFY(!key.value(QStringLiteral("InstallLocation")).isValid());
     }
     QCOMPARE(TestSandbox::listing(sandbox), before);
-    QVERIFY(!QFileInfo::exists(standInRoot()));
+    QVERIFY(!keyExists(uniqueKeyName()));
+    if (usesStandIn())
+        QVERIFY(!QFileInfo::exists(standInRoot()));
 }
 
 void TestRegistryKey::valuesOnlyInSubkeyArePresent()
 {
     const QString name = uniqueKeyName();
-    writeKey(keyFileOf(name), {{QStringLiteral("Sub/Value"), QStringLiteral("x")}});
+    writeNamedKey(name, {{QStringLiteral("Sub/Value"), QStringLiteral("x")}});
 
     const RegistryKey key(kUninstallPath + name);
     QCOMPARE(key.allKeys(), QStringList(QStringLiteral("Sub/Value")));
@@ -176,6 +220,8 @@ void TestRegistryKey::valuesOnlyInSubkeyArePresent()
 
 void TestRegistryKey::emptyFileHoldsNoValues()
 {
+    if (!usesStandIn())
+        QSKIP(kStandInOnly);
     const QString name = uniqueKeyName();
     writeRawFile(keyFileOf(name), QByteArray());
 
@@ -189,7 +235,7 @@ void TestRegistryKey::emptyFileHoldsNoValues()
 void TestRegistryKey::nonTextValueReadsAsDigits()
 {
     const QString name = uniqueKeyName();
-    writeKey(keyFileOf(name), {{QStringLiteral("EstimatedSize"), 40960}});
+    writeNamedKey(name, {{QStringLiteral("EstimatedSize"), 40960}});
 
     const RegistryKey key(kUninstallPath + name);
     const QVariant size = key.value(QStringLiteral("EstimatedSize"));
@@ -209,10 +255,13 @@ void TestRegistryKey::nonAsciiValueReadsBack()
 {
     QFETCH(bool, throughQSettings);
 
+    if (!throughQSettings && !usesStandIn())
+        QSKIP(kStandInOnly);
+
     const QString location = QStringLiteral("/opt/产品 Ünïcode");
     const QString name = uniqueKeyName();
     if (throughQSettings)
-        writeKey(keyFileOf(name), {{QStringLiteral("InstallLocation"), location}});
+        writeNamedKey(name, {{QStringLiteral("InstallLocation"), location}});
     else
         writeRawFile(keyFileOf(name), "[General]\nInstallLocation=" + location.toUtf8() + '\n');
 
@@ -223,9 +272,8 @@ void TestRegistryKey::nonAsciiValueReadsBack()
 void TestRegistryKey::clearRemovesKey()
 {
     const QString name = uniqueKeyName();
-    const QString file = keyFileOf(name);
-    writeKey(file, {{QStringLiteral("InstallLocation"), QStringLiteral("/opt/Product")},
-                    {QStringLiteral("Sub/Value"), QStringLiteral("x")}});
+    writeNamedKey(name, {{QStringLiteral("InstallLocation"), QStringLiteral("/opt/Product")},
+                         {QStringLiteral("Sub/Value"), QStringLiteral("x")}});
     {
         RegistryKey key(kUninstallPath + name);
         QCOMPARE(key.allKeys().size(), 2);
@@ -233,9 +281,9 @@ void TestRegistryKey::clearRemovesKey()
         QVERIFY(key.allKeys().isEmpty());
         QVERIFY(!key.value(QStringLiteral("InstallLocation")).isValid());
     }
-    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!keyExists(name));
     QVERIFY(RegistryKey(kUninstallPath + name).allKeys().isEmpty());
-    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!keyExists(name));
 }
 
 void TestRegistryKey::clearOfAbsentKeyCreatesNothing()
@@ -247,6 +295,7 @@ void TestRegistryKey::clearOfAbsentKeyCreatesNothing()
         key.clear();
     }
     QCOMPARE(TestSandbox::listing(sandbox), before);
+    QVERIFY(!keyExists(uniqueKeyName()));
 }
 
 void TestRegistryKey::clearWithoutWriteAccessKeepsKey_data()
@@ -260,7 +309,10 @@ void TestRegistryKey::clearWithoutWriteAccessKeepsKey_data()
 void TestRegistryKey::clearWithoutWriteAccessKeepsKey()
 {
     QFETCH(bool, lockDirectory);
-    if (::geteuid() == 0)
+    if (!usesStandIn())
+        QSKIP("on Windows the rights to a key come from its access control list, which this test "
+              "cannot take away (and Wine does not enforce)");
+    if (TestSandbox::current()->runsAsSuperuser())
         QSKIP("root may write whatever the permissions say");
 
     const QString name = uniqueKeyName();
@@ -300,6 +352,8 @@ void TestRegistryKey::hostilePathTouchesNothing()
 {
     QFETCH(QString, keyPath);
     QFETCH(QString, bait);
+    if (!usesStandIn())
+        QSKIP("on Windows a key path is the registry's to interpret; no path can reach a file");
 
     const QString baitFile = QDir::cleanPath(standInRoot() + QLatin1Char('/') + bait);
     writeKey(baitFile, {{QStringLiteral("InstallLocation"), QStringLiteral("/opt/Other")}});

@@ -12,8 +12,6 @@
 #include <QSettings>
 #include <QVariantMap>
 
-#include <unistd.h>
-
 using appinstaller::UninstallRegistry;
 namespace platform = appinstaller::platform;
 
@@ -29,9 +27,49 @@ QString keyPathOf(const QString &keyName)
     return QString::fromStdString(registry().keyPath(keyName.toStdString()));
 }
 
-// Writes a key of the stand-in; a name holding "/" is a value of a subkey.
+// On Windows the keys are the registry's own and there is no stand-in root.
+bool usesStandIn()
+{
+    return !platform::standInRoot().isEmpty();
+}
+
+// The registry outlives the test process, so what a test writes there is removed after it.
+QStringList &writtenRegistryKeys()
+{
+    static QStringList keys;
+    return keys;
+}
+
+bool writeRegistryKey(const QString &keyName, const QVariantMap &values)
+{
+    writtenRegistryKeys().append(keyName);
+    QSettings settings(keyPathOf(keyName), QSettings::NativeFormat);
+    // A value written and removed again leaves the key in place, empty.
+    if (values.isEmpty())
+        settings.setValue(QStringLiteral("Placeholder"), 0);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    if (values.isEmpty())
+        settings.remove(QStringLiteral("Placeholder"));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool keyExists(const QString &keyName)
+{
+    if (usesStandIn())
+        return QFile::exists(platform::standInKeyFile(keyPathOf(keyName)));
+    const QString root = QString::fromStdString(registry().keyPath(std::string()));
+    const QSettings uninstall(root.chopped(1), QSettings::NativeFormat);
+    return uninstall.childGroups().contains(keyName, Qt::CaseInsensitive);
+}
+
+// Writes a key of the stand-in, or on Windows of the registry; a name holding "/"
+// is a value of a subkey.
 bool writeKey(const QString &keyName, const QVariantMap &values)
 {
+    if (!usesStandIn())
+        return writeRegistryKey(keyName, values);
     const QString file = platform::standInKeyFile(keyPathOf(keyName));
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).path()))
         return false;
@@ -85,7 +123,8 @@ private:
 
 void TestUninstallRegistry::init()
 {
-    QVERIFY(!platform::standInRoot().isEmpty());
+    if (!usesStandIn())
+        return;
     QVERIFY(platform::standInRoot().startsWith(sandboxRoot()));
     QVERIFY(QDir(platform::standInRoot()).removeRecursively());
 }
@@ -98,7 +137,13 @@ void TestUninstallRegistry::cleanup()
         QFile::setPermissions(m_lockedFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_lockedDir.clear();
     m_lockedFile.clear();
-    QDir(platform::standInRoot()).removeRecursively();
+    if (usesStandIn()) {
+        QDir(platform::standInRoot()).removeRecursively();
+        return;
+    }
+    for (const QString &keyName : qAsConst(writtenRegistryKeys()))
+        QSettings(keyPathOf(keyName), QSettings::NativeFormat).remove(QString());
+    writtenRegistryKeys().clear();
 }
 
 void TestUninstallRegistry::uninstallRootFollowsArchitecture()
@@ -172,6 +217,11 @@ void TestUninstallRegistry::hostileGuidReachesNothing_data()
     QTest::newRow("parent") << QStringLiteral("..");
     QTest::newRow("slash") << QStringLiteral("a/b");
     QTest::newRow("dot") << QStringLiteral(".");
+    // Read with "/" as a separator and empty components dropped, these would name the
+    // Uninstall key itself, which holds every product.
+    QTest::newRow("trailing backslash") << QStringLiteral("x\\");
+    QTest::newRow("slash alone") << QStringLiteral("/");
+    QTest::newRow("backslash alone") << QStringLiteral("\\");
 }
 
 void TestUninstallRegistry::hostileGuidReachesNothing()
@@ -179,17 +229,20 @@ void TestUninstallRegistry::hostileGuidReachesNothing()
     QFETCH(QString, guid);
 
     // Where a mapping that resolved the name as a file path would land: a key there
-    // must be neither mistaken for the product's nor removed.
-    const QString keyPath = keyPathOf(guid);
-    const QString bait = QDir::cleanPath(platform::standInRoot() + QStringLiteral("/registry/")
-                                         + QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                         + QStringLiteral(".ini");
-    QVERIFY(QDir().mkpath(QFileInfo(bait).path()));
-    {
-        QSettings settings(bait, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("InstallLocation"), QStringLiteral("C:\\Bait"));
+    // must be neither mistaken for the product's nor removed. The registry itself
+    // knows no parent components, which the other product's key shows there.
+    if (usesStandIn()) {
+        const QString keyPath = keyPathOf(guid);
+        const QString bait = QDir::cleanPath(platform::standInRoot() + QStringLiteral("/registry/")
+                                             + QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                             + QStringLiteral(".ini");
+        QVERIFY(QDir().mkpath(QFileInfo(bait).path()));
+        {
+            QSettings settings(bait, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("InstallLocation"), QStringLiteral("C:\\Bait"));
+        }
+        QVERIFY(QFile::exists(bait));
     }
-    QVERIFY(QFile::exists(bait));
     QVERIFY(writeKey(QStringLiteral("{OTHER}"), installedAt(QStringLiteral("C:\\Other"))));
     const QMap<QString, QString> before = TestSandbox::listing(sandboxRoot());
 
@@ -200,6 +253,7 @@ void TestUninstallRegistry::hostileGuidReachesNothing()
     registry().clearUninstallKey(name);
 
     QCOMPARE(TestSandbox::listing(sandboxRoot()), before);
+    QCOMPARE(registry().installLocation("{OTHER}"), std::string("C:\\Other"));
 }
 
 void TestUninstallRegistry::emptyGuidNamesNoKey()
@@ -246,13 +300,17 @@ void TestUninstallRegistry::clearRemovesOnlyTheProductKey()
 
     QVERIFY(!registry().isInstalled("{C1}"));
     QVERIFY(registry().installLocation("{C1}").empty());
-    QVERIFY(!QFile::exists(platform::standInKeyFile(keyPathOf(QStringLiteral("{C1}")))));
+    QVERIFY(!keyExists(QStringLiteral("{C1}")));
+    QVERIFY(keyExists(QStringLiteral("{C2}")));
     QCOMPARE(registry().installLocation("{C2}"), std::string("C:\\Other"));
 }
 
 void TestUninstallRegistry::clearWithoutWriteAccessLeavesKey()
 {
-    if (geteuid() == 0)
+    if (!usesStandIn())
+        QSKIP("on Windows the rights to a key come from its access control list, which this test "
+              "cannot take away (and Wine does not enforce)");
+    if (TestSandbox::current()->runsAsSuperuser())
         QSKIP("permissions do not bind the superuser");
 
     QVERIFY(writeKey(QStringLiteral("{R1}"), installedAt(QStringLiteral("C:\\Viewer"))));

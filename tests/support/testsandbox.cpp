@@ -74,6 +74,11 @@ QMap<QString, QString> TestSandbox::listing(const QString &dir)
     return entries;
 }
 
+bool TestSandbox::runsAsSuperuser() const
+{
+    return QFileInfo(m_dir.path()).ownerId() == 0;
+}
+
 TestSandbox *TestSandbox::current()
 {
     return s_current;

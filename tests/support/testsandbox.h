@@ -32,6 +32,10 @@ public:
     // The process-wide sandbox of the running test.
     static TestSandbox *current();
 
+    // Whether file permissions do not bind this process: it runs as root, which owns
+    // what it creates. Never on Windows, which reports no owner id.
+    bool runsAsSuperuser() const;
+
 private:
     QTemporaryDir m_dir;
 };
