@@ -107,6 +107,16 @@ HANDLE openChild(HANDLE parent, const wchar_t *name, size_t length, ACCESS_MASK 
     return handle;
 }
 
+// Wine opens a read-only entry for deletion, but not for changing its attributes,
+// which it needs no change of to go there; Windows opens it for both.
+HANDLE openForRemoval(HANDLE parent, const wchar_t *name, size_t length, ACCESS_MASK access)
+{
+    const HANDLE handle = openChild(parent, name, length, access);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED)
+        return handle;
+    return openChild(parent, name, length, access & ~static_cast<ACCESS_MASK>(FILE_WRITE_ATTRIBUTES));
+}
+
 bool attributesOf(HANDLE handle, DWORD &attributes)
 {
     FILE_BASIC_INFO info = {};
@@ -114,6 +124,23 @@ bool attributesOf(HANDLE handle, DWORD &attributes)
         return false;
     attributes = info.FileAttributes;
     return true;
+}
+
+// Clears the read-only attribute through the handle, of a link and not of its
+// target. Windows lets a read-only folder's entries go, but Wine gives such a folder
+// Unix permissions without write access, which keep them: a folder to be emptied has
+// it cleared first.
+void clearReadOnlyAttribute(HANDLE handle, DWORD attributes)
+{
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0)
+        return;
+    FILE_BASIC_INFO info = {};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof(info)))
+        return;
+    info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (info.FileAttributes == 0)
+        info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof(info));
 }
 
 bool setDeleteOnClose(HANDLE handle)
@@ -253,7 +280,7 @@ private:
     void removeLast(Level &folder)
     {
         for (const std::wstring &name : folder.last) {
-            const HANDLE handle = openChild(folder.handle, name.c_str(), name.size(), kEntryAccess);
+            const HANDLE handle = openForRemoval(folder.handle, name.c_str(), name.size(), kEntryAccess);
             if (handle == INVALID_HANDLE_VALUE && isNotThere(GetLastError()))
                 continue;
             const bool removed = handle != INVALID_HANDLE_VALUE && markForDeletion(handle);
@@ -284,8 +311,8 @@ private:
     {
         const bool listedAsFolder = (listedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                                     && (listedAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        const HANDLE handle =
-            openChild(levels.back().handle, name, length, listedAsFolder ? kFolderAccess : kEntryAccess);
+        const ACCESS_MASK access = listedAsFolder ? kFolderAccess : kEntryAccess;
+        const HANDLE handle = openForRemoval(levels.back().handle, name, length, access);
         if (handle == INVALID_HANDLE_VALUE) {
             if (isNotThere(GetLastError()))
                 return true;
@@ -323,6 +350,7 @@ private:
             left.push_back(childPath(levels.back().path, name, length));
             return false;
         }
+        clearReadOnlyAttribute(handle, attributes);
         std::wstring path = childPath(levels.back().path, name, length);
         levels.push_back(makeLevel(handle, std::move(path)));
         return true;
@@ -362,6 +390,7 @@ std::vector<std::wstring> removeTreeByHandles(const wchar_t *directory, int maxD
         return {top};
     }
 
+    clearReadOnlyAttribute(handle, attributes);
     Walk walk(maxDepth, lastName);
     const bool keepsSomething = walk.empty(handle, top);
     const bool removed = !keepsSomething && markForDeletion(handle);

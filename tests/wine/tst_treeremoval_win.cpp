@@ -61,6 +61,12 @@ std::vector<std::wstring> removeTree(const std::wstring &directory)
     return removeTreeByHandles(directory.c_str(), kDepth);
 }
 
+// What a failed check names of what the walk left, so that its line says why.
+std::string staying(const std::vector<std::wstring> &left)
+{
+    return left.empty() ? std::string() : " (left: " + toAnsi(left.front()) + ")";
+}
+
 void testPlainTree(Checks &checks, const std::wstring &scratch)
 {
     const std::wstring root = scratch + L"\\plain";
@@ -83,7 +89,7 @@ void testPlainTree(Checks &checks, const std::wstring &scratch)
         const std::vector<std::wstring> left = removeTree(spelling.path);
         checks.expect(left.empty() && !exists(root),
                       std::string("a tree with read-only, hidden and system entries and paths past MAX_PATH, named ")
-                          + spelling.what + ", is removed whole");
+                          + spelling.what + ", is removed whole" + staying(left));
     }
 
     checks.expect(makePlainTree(root) && writeFile(root + L"\\AppConfig.xml", "<Config/>")
