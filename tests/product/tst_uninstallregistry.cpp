@@ -385,7 +385,11 @@ void TestUninstallRegistry::tooManyOtherKeysAreNotAllRead()
     QVERIFY(registry().otherInstallLocations("{OWN}", &complete).empty());
     QVERIFY(!complete);
 
-    QVERIFY(QFile::remove(platform::standInKeyFile(keyPathOf(QStringLiteral("{K0}")))));
+    {
+        platform::RegistryKey surplus(keyPathOf(QStringLiteral("{K0}")));
+        surplus.clear();
+    }
+    QVERIFY(!keyExists(QStringLiteral("{K0}")));
     QVERIFY(registry().otherInstallLocations("{OWN}", &complete).empty());
     QVERIFY(complete);
 }

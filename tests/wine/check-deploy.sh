@@ -33,7 +33,7 @@ fail() {
 # The libraries every Windows installation has; anything else must be deployed.
 declare -A system_dll=()
 for name in advapi32 comdlg32 crypt32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt \
-    mpr netapi32 ole32 oleaut32 rpcrt4 setupapi shell32 shlwapi user32 userenv uxtheme version \
+    mpr netapi32 ntdll ole32 oleaut32 rpcrt4 setupapi shell32 shlwapi user32 userenv uxtheme version \
     winmm ws2_32 wtsapi32; do
     system_dll[$name.dll]=1
 done
