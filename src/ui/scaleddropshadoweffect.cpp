@@ -69,25 +69,45 @@ void ScaledDropShadowEffect::drawSourceRegion(QPainter *painter)
 {
     // Qt's drawSource() places the widget once more by its offset when the effect
     // paints for QWidget::render() (grab() included), where the painter is shared
-    // and already moved there. The widget's own render() takes the painter as it
-    // stands, in both cases; it is told the part being repainted, which Qt keeps as
-    // the paint engine's clip in device pixels, so that a changed label repaints
-    // the label and not the page.
+    // and already moved there; the widget's own render() takes the painter as it
+    // stands. Only the part being repainted is drawn, which Qt keeps as the paint
+    // engine's clip in device pixels: a changed label repaints the label and not
+    // the page. It is drawn on a transparent patch first and the patch over the
+    // shadow, as Qt's effect draws its whole picture of the source, so that the
+    // antialiased rounded corners blend with the shadow to the same pixels.
     QWidget *widget = sourceWidget();
     QPaintEngine *engine = painter->paintEngine();
-    if (!widget || !engine) {
+    if (!widget || !engine || !painter->device()) {
         drawSource(painter);
         return;
     }
-    QRegion region;
-    const QRegion deviceClip = engine->systemClip();
-    if (!deviceClip.isEmpty()) {
-        const QTransform toWidget = painter->deviceTransform().inverted();
-        for (const QRect &rect : deviceClip)
-            region += toWidget.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1);
-        region &= widget->rect();
-    }
-    widget->render(painter, QPoint(), region, QWidget::DrawChildren);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QTransform toDevice = painter->deviceTransform();
+    const QRect widgetOnDevice = toDevice.mapRect(QRectF(widget->rect())).toAlignedRect();
+    QRegion onDevice = engine->systemClip();
+    onDevice = onDevice.isEmpty() ? QRegion(widgetOnDevice) : onDevice.intersected(widgetOnDevice);
+    const QRect patchOnDevice = onDevice.boundingRect();
+    if (patchOnDevice.isEmpty())
+        return;
+
+    const QTransform toWidget = toDevice.inverted();
+    QRegion inWidget;
+    for (const QRect &rect : onDevice)
+        inWidget += toWidget.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    inWidget &= widget->rect();
+
+    QPixmap patch(patchOnDevice.size());
+    patch.setDevicePixelRatio(ratio);
+    patch.fill(Qt::transparent);
+    QPainter patchPainter(&patch);
+    patchPainter.translate((toDevice.map(QPointF(0.0, 0.0)) - QPointF(patchOnDevice.topLeft())) / ratio);
+    widget->render(&patchPainter, QPoint(), inWidget, QWidget::DrawChildren);
+    patchPainter.end();
+
+    const QTransform transform = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(QPointF(patchOnDevice.topLeft()) / ratio, patch);
+    painter->setWorldTransform(transform);
 }
 
 QWidget *ScaledDropShadowEffect::sourceWidget()
