@@ -1,6 +1,7 @@
 #include "uninstallthread.h"
 
 #include "installprocessmgr.h"
+#include "platform/threadpriority.h"
 
 namespace appinstaller {
 
@@ -20,6 +21,8 @@ UnInstallThread::~UnInstallThread()
 
 void UnInstallThread::run()
 {
+    // The window stays responsive however busy the machine is.
+    platform::lowerCurrentThreadPriority();
     InstallProcessMgr::instance()->uninstall();
 }
 
