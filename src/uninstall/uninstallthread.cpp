@@ -1,7 +1,6 @@
 #include "uninstallthread.h"
 
 #include "installprocessmgr.h"
-#include "platform/threadpriority.h"
 
 namespace appinstaller {
 
@@ -21,8 +20,6 @@ UnInstallThread::~UnInstallThread()
 
 void UnInstallThread::run()
 {
-    // The window stays responsive however busy the machine is.
-    platform::lowerCurrentThreadPriority();
     InstallProcessMgr::instance()->uninstall();
 }
 
