@@ -10,7 +10,9 @@
 #include "ui/scaleddropshadoweffect.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 
@@ -39,6 +41,21 @@ QImage picture(QWidget &widget, qreal ratio)
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 int differingPixels(const QImage &a, const QImage &b)
 {
@@ -124,6 +141,32 @@ private slots:
         // The shadow itself is still there, as before.
         QCOMPARE(after.pixel(6, 252), before.pixel(6, 252));
         QVERIFY(qAlpha(after.pixel(6, 252)) > 0);
+    }
+
+    // Repainting one label inside the stack repaints that label, not the page: the
+    // header band beside it gets no paint event, as it would if the whole stack were
+    // drawn again for its shadow.
+    void repaintsOnlyWhatChanged()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *page = window.findChild<InstallingPage *>();
+        auto *band = page->findChild<QWidget *>(QStringLiteral("m_pUpperWidget"));
+        auto *label = page->findChild<QLabel *>(QStringLiteral("m_pInstallProgressLabel"));
+        QVERIFY(band && label);
+        PaintCounter bandPaints;
+        PaintCounter labelPaints;
+        band->installEventFilter(&bandPaints);
+        label->installEventFilter(&labelPaints);
+
+        label->setText(QStringLiteral("30%"));
+        label->repaint();
+        QCOMPARE(labelPaints.paints, 1);
+        QCOMPARE(bandPaints.paints, 0);
+
+        band->repaint();
+        QCOMPARE(bandPaints.paints, 1);
     }
 
     // What the shadow depends on does make it blur again: the scaling it is painted
