@@ -3,10 +3,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QList>
 #include <QPixmap>
 #include <QRegion>
 #include <QTransform>
 #include <QWidget>
+
+#include <algorithm>
 
 // The blur of Qt's drop-shadow filter, which QtWidgets exports for effects that
 // draw a shadow of their own. Blurring with it keeps the shadow the same, pixel for
@@ -115,21 +118,19 @@ QWidget *ScaledDropShadowEffect::sourceWidget()
     if (m_source && m_source->graphicsEffect() == this)
         return m_source;
     m_source = nullptr;
+    const auto carriesThis = [this](const QWidget *widget) { return widget->graphicsEffect() == this; };
     for (QObject *owner = parent(); owner && !m_source; owner = owner->parent()) {
         auto *candidate = qobject_cast<QWidget *>(owner);
-        if (candidate && candidate->graphicsEffect() == this) {
+        if (!candidate)
+            continue;
+        if (carriesThis(candidate)) {
             m_source = candidate;
             break;
         }
-        if (candidate) {
-            const auto descendants = candidate->findChildren<QWidget *>();
-            for (QWidget *descendant : descendants) {
-                if (descendant->graphicsEffect() == this) {
-                    m_source = descendant;
-                    break;
-                }
-            }
-        }
+        const QList<QWidget *> descendants = candidate->findChildren<QWidget *>();
+        const auto found = std::find_if(descendants.cbegin(), descendants.cend(), carriesThis);
+        if (found != descendants.cend())
+            m_source = *found;
     }
     return m_source;
 }
