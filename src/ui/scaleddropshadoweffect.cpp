@@ -1,9 +1,9 @@
 #include "scaleddropshadoweffect.h"
 
+#include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QList>
 #include <QPixmap>
 #include <QRegion>
 #include <QTransform>
