@@ -14,6 +14,7 @@
 #include "treebuilder.h"
 
 #include "app/application.h"
+#include "platform/openglintegration.h"
 #include "initresource.h"
 #include "ui/mainwindow.h"
 #include "uninstall/uninstallthread.h"
@@ -123,6 +124,8 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
 
 int main(int argc, char *argv[])
 {
+    // As the program itself starts.
+    appinstaller::platform::leaveOpenGlUnloaded();
     Application app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Files to remove."), QStringLiteral("n"), QStringLiteral("100000"));

@@ -9,7 +9,8 @@
 #                   page, close) against the minimal program's (question, close);
 #   responsiveness  the longest gap between ticks of a 10-ms timer on the user-interface
 #                   thread while the real window removes a large tree, against the
-#                   same window sitting idle;
+#                   same window sitting idle; once more with every core kept busy by
+#                   another process (one "yes >/dev/null" loop per core);
 #   scaling         the removal's time per file at growing sizes, against rm -rf's.
 # Every figure is the median of several runs. Everything runs in a throw-away
 # sandbox (HOME and XDG point into it) with a private Xvfb server.
@@ -60,8 +61,10 @@ bin=$build/bin
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/uninstall-bench-XXXXXX")
 xvfb_pid=
+hogs=()
 cleanup() {
     local status=$?
+    [ ${#hogs[@]} -eq 0 ] || kill "${hogs[@]}" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ -s "$sandbox/log" ]; then
         echo "The benchmark failed; what it had logged:" >&2
         cat "$sandbox/log" >&2
@@ -119,6 +122,24 @@ echo "Scaling over $scale_sizes files, $runs runs each ..." >&2
 echo "Responsiveness while removing $responsiveness_files files, $responsiveness_runs runs ..." >&2
 "$tool/bench-responsiveness" --files "$responsiveness_files" --runs "$responsiveness_runs" --work "$sandbox/trees" \
     >>"$results" 2>>"$log"
+
+# The same with every core kept busy by another process at the same priority, as
+# when the user goes on working while the product is removed.
+cores=$(nproc)
+echo "Responsiveness again with $cores busy loops beside it ..." >&2
+for _ in $(seq "$cores"); do
+    yes >/dev/null &
+    hogs+=($!)
+done
+load_loaded_start=$(cut -d' ' -f1 /proc/loadavg)
+loaded_status=0
+"$tool/bench-responsiveness" --files "$responsiveness_files" --runs "$responsiveness_runs" --work "$sandbox/trees" \
+    2>>"$log" | sed 's/^responsiveness /responsiveness-loaded /' >>"$results" || loaded_status=$?
+load_loaded_end=$(cut -d' ' -f1 /proc/loadavg)
+kill "${hogs[@]}"
+wait "${hogs[@]}" 2>/dev/null || true
+hogs=()
+[ "$loaded_status" -eq 0 ] || exit "$loaded_status"
 
 # Start-up and memory: whole runs of both programs on the X server, each run in a
 # fresh sample product of its own. The first round only warms the caches. The
@@ -200,6 +221,10 @@ responsiveness=$(grep '^responsiveness ' "$results")
 gap_busy=$(field busy_gap_ms "$responsiveness")
 gap_idle=$(field idle_gap_ms "$responsiveness")
 gap_ratio=$(ratio "$gap_busy" "$gap_idle")
+loaded=$(grep '^responsiveness-loaded ' "$results")
+gap_loaded_busy=$(field busy_gap_ms "$loaded")
+gap_loaded_idle=$(field idle_gap_ms "$loaded")
+gap_loaded_ratio=$(ratio "$gap_loaded_busy" "$gap_loaded_idle")
 
 # Microseconds per file at each size, of wall-clock and of processor time. A
 # linear removal keeps the time per file; the growth is the time per file at the
@@ -234,10 +259,11 @@ table=$build/bench-results.md
     echo "|---|---|---|---|---|---|"
     echo "| Removal of $(field files "$removal") files, $(field entries "$removal") entries ($large_files × $((large_size / 1024)) KiB among them) | $(fmt '%.1f ms' "$removal_ours") | rm -rf: $(fmt '%.1f ms' "$removal_rm") | $removal_ratio | ≤ 1.03 | $(judge "$removal_ratio" 1.03) |"
     echo "| … processor time of that removal (user space) | $(fmt '%.1f ms' "$removal_cpu_ours") ($(fmt '%.1f' "$removal_user_ours")) | rm -rf: $(fmt '%.1f ms' "$removal_cpu_rm") ($(fmt '%.1f' "$removal_user_rm")) | $removal_cpu_ratio | ≤ 1.05 | $(judge "$removal_cpu_ratio" 1.05) |"
-    echo "| Start-up to the confirmation mapped (X server) | $(fmt '%.1f ms' "$startup_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_minimal") | $startup_ratio | ≤ 1.25 | $(judge "$startup_ratio" 1.25) |"
-    echo "| … processor time used by then | $(fmt '%.1f ms' "$startup_cpu_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_cpu_minimal") | $startup_cpu_ratio | ≤ 1.25 | $(judge "$startup_cpu_ratio" 1.25) |"
-    echo "| Peak resident size of a whole run | $(fmt '%.1f MiB' "$(awk -v k="$memory_ours" 'BEGIN { print k / 1024 }')") | minimal QMessageBox: $(fmt '%.1f MiB' "$(awk -v k="$memory_minimal" 'BEGIN { print k / 1024 }')") | $memory_ratio | ≤ 1.30 | $(judge "$memory_ratio" 1.30) |"
-    echo "| Longest gap of a 10-ms GUI timer while removing $(field files "$responsiveness") files ($(fmt '%.0f ms' "$(field removal_ms "$responsiveness")")) | $(fmt '%.1f ms' "$gap_busy") | same window idle: $(fmt '%.1f ms' "$gap_idle") | $gap_ratio | ≤ 50 ms | $(judge "$gap_busy" 50) |"
+    echo "| Start-up to the confirmation mapped (X server) | $(fmt '%.1f ms' "$startup_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_minimal") | $startup_ratio | ≤ 0.70 | $(judge "$startup_ratio" 0.70) |"
+    echo "| … processor time used by then | $(fmt '%.1f ms' "$startup_cpu_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_cpu_minimal") | $startup_cpu_ratio | ≤ 0.70 | $(judge "$startup_cpu_ratio" 0.70) |"
+    echo "| Peak resident size of a whole run | $(fmt '%.1f MiB' "$(awk -v k="$memory_ours" 'BEGIN { print k / 1024 }')") | minimal QMessageBox: $(fmt '%.1f MiB' "$(awk -v k="$memory_minimal" 'BEGIN { print k / 1024 }')") | $memory_ratio | ≤ 0.60 | $(judge "$memory_ratio" 0.60) |"
+    echo "| Longest gap of a 10-ms GUI timer while removing $(field files "$responsiveness") files ($(fmt '%.0f ms' "$(field removal_ms "$responsiveness")")) | $(fmt '%.1f ms' "$gap_busy") | same window idle: $(fmt '%.1f ms' "$gap_idle") | $gap_ratio | ≤ 25 ms | $(judge "$gap_busy" 25) |"
+    echo "| … with $cores busy loops on the $cores cores beside it (load average $load_loaded_start → $load_loaded_end) | $(fmt '%.1f ms' "$gap_loaded_busy") | same window idle, same loops: $(fmt '%.1f ms' "$gap_loaded_idle") | $gap_loaded_ratio | ≤ 25 ms | $(judge "$gap_loaded_busy" 25) |"
     echo "| Removal time per file at $scale_counts files: growth, largest size over smallest | ${scale_text[ours_ms]} µs: ${scale_growth[ours_ms]} | rm -rf: ${scale_text[rm_ms]} µs: ${scale_growth[rm_ms]} | ${scale_growth[ours_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_ms]}" 1.1) |"
     echo "| … processor time per file | ${scale_text[ours_cpu_ms]} µs: ${scale_growth[ours_cpu_ms]} | rm -rf: ${scale_text[rm_cpu_ms]} µs: ${scale_growth[rm_cpu_ms]} | ${scale_growth[ours_cpu_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_cpu_ms]}" 1.1) |"
     echo

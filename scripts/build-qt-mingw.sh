@@ -163,6 +163,17 @@ tools=$work/tools
 jobs=${UNINSTALL_QT_JOBS:-$(nproc)}
 if [ -f "$configured" ]; then
     echo "[$(elapsed)] resuming the build configured in $work"
+    # A compiler stopped half-way can leave an empty or cut object file that make
+    # takes for finished, and a library linked without its code: such objects go,
+    # so that make compiles them again and links anew what they belong to.
+    broken=0
+    while IFS= read -r -d '' object; do
+        if [ ! -s "$object" ] || ! "$triplet-objdump" -h "$object" >/dev/null 2>&1; then
+            rm -f "$object"
+            broken=$((broken + 1))
+        fi
+    done < <(find "$work" -name '*.o' -newer "$configured" -print0)
+    echo "[$(elapsed)]   $broken unfinished object file(s) of the interrupted build removed"
 else
     rm -rf "$work"
     mkdir -p "$work"

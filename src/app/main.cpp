@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/clientcheck.h"
+#include "platform/openglintegration.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "ui/mainwindow.h"
@@ -28,8 +29,6 @@ constexpr int kIncomplete = 1;
 // that is still under way.
 int decideAndRun(Application &app)
 {
-    MainWindow window(nullptr);
-
     const QString programName = QString::fromStdString(SetupConfig::instance()->programName());
     if (appinstaller::isProcessRunning(programName)) {
         CModalTipDialog::ShowMessageWarn(QObject::tr("TheClientIsRunningPrnptTrdtT"),
@@ -52,6 +51,10 @@ int decideAndRun(Application &app)
             return -1;
     }
 
+    // Built only now: a refusal or a declined question never needed it, and its two
+    // pages with their style sheets and pictures took a fifth of the time to the
+    // question. Nothing in it is seen or asked before it is shown.
+    MainWindow window(nullptr);
     window.show();
     window.onUninstall();
     return app.exec();
@@ -61,6 +64,7 @@ int decideAndRun(Application &app)
 
 int main(int argc, char *argv[])
 {
+    appinstaller::platform::leaveOpenGlUnloaded();
     Application::prepareDisplayScaling();
     Application app(argc, argv);
 
