@@ -58,7 +58,7 @@ qt_version=${qt_version%%-*}
 
 # The POSIX-thread compilers: the Win32-thread ones, the Debian default, have no
 # std::mutex or std::thread. A private directory of links gives them the plain names
-# that Qt's win32-g++ spec puts after CROSS_COMPILE, so nothing global changes.
+# that Qt's win32-g++ mkspec puts after CROSS_COMPILE, so nothing global changes.
 cc=$triplet-gcc-posix
 cxx=$triplet-g++-posix
 for tool in "$cc" "$cxx" "$triplet-windres" "$triplet-ar" "$triplet-ranlib" "$triplet-strip" "$triplet-objcopy" "$triplet-nm"; do
