@@ -46,7 +46,7 @@ configure() {
         -DUNINSTALL_SANITIZE="$2" >/dev/null
 }
 
-# Prints how long the named step took, for the figures in the README.
+# Prints how long the named step took, for the figures in docs/reliability.md.
 timed() {
     local name=$1 start=$SECONDS
     shift
