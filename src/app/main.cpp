@@ -51,7 +51,8 @@ int decideAndRun(Application &app)
     RemovalTargets targets;
     targets.registryKey = QString::fromStdString(registry->keyPath(SetupConfig::instance()->guid()));
     targets.installLocation = QString::fromStdString(registry->installLocation());
-    const bool elevatedRun = app.arguments().contains(QString::fromLatin1(RightsCheck::kElevatedRunArgument));
+    const bool elevatedRun =
+        QCoreApplication::arguments().contains(QString::fromLatin1(RightsCheck::kElevatedRunArgument));
     const RightsDecision rights = RightsCheck(RightsCheck::platformSystem()).decide(targets, elevatedRun);
     if (rights.action == RightsDecision::Action::Exit)
         return rights.exitCode;

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace appinstaller {
@@ -104,10 +105,7 @@ bool canDeleteRegistryKey(const std::string &keyPath)
 bool canDeleteDirectory(const std::string &utf8Path)
 {
     std::wstring path = wide(utf8Path);
-    for (wchar_t &c : path) {
-        if (c == L'/')
-            c = L'\\';
-    }
+    std::replace(path.begin(), path.end(), L'/', L'\\');
     while (path.size() > 3 && path.back() == L'\\')
         path.pop_back();
     if (!isAbsolute(path))

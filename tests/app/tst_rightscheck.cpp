@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(RightsDecision::Action)
 
 namespace {
 
-const QString kKey = QStringLiteral(
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5C2B8F0E-7A31-4D6B-9E2A-3F1D0C7B9A64}");
+const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                    "{5C2B8F0E-7A31-4D6B-9E2A-3F1D0C7B9A64}");
 const QString kLocation = QStringLiteral("C:\\Program Files\\Raruz Viewer");
 
 // The system as the decision sees it, with a record of what was asked of it.
