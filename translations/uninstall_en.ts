@@ -16,6 +16,11 @@
         <translation>This software is not currently installed.</translation>
     </message>
     <message>
+        <source>NoRightsToUninstallWqTzKc</source>
+        <translation>Administrator rights are needed to uninstall this software, and they were not granted. Nothing has been removed. Out of reach without them:
+%1</translation>
+    </message>
+    <message>
         <source>BeganToUnloadWkJrSaJaAq</source>
         <translation>Removing files…</translation>
     </message>

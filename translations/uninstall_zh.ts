@@ -16,6 +16,11 @@
         <translation>当前未安装此软件。</translation>
     </message>
     <message>
+        <source>NoRightsToUninstallWqTzKc</source>
+        <translation>卸载此软件需要管理员权限，但未获得该权限。未删除任何内容。缺少权限而无法访问：
+%1</translation>
+    </message>
+    <message>
         <source>BeganToUnloadWkJrSaJaAq</source>
         <translation>正在删除程序文件…</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/clientcheck.h"
+#include "app/rightscheck.h"
 #include "platform/openglintegration.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
@@ -14,6 +15,9 @@
 using appinstaller::Application;
 using appinstaller::InstallProcessMgr;
 using appinstaller::MainWindow;
+using appinstaller::RemovalTargets;
+using appinstaller::RightsCheck;
+using appinstaller::RightsDecision;
 using appinstaller::SetupConfig;
 using appinstaller::UninstallRegistry;
 using VexiloControl::CModalTipDialog;
@@ -24,8 +28,9 @@ namespace {
 constexpr int kIncomplete = 1;
 
 // The start-up decisions and, when the user confirms, the run until the window
-// closes. Returns -1 for a refusal or a declined confirmation, else the event
-// loop's result. The window goes on return, and its going waits for a removal
+// closes. Returns -1 for a refusal or a declined confirmation, the exit code of
+// the elevated copy that did the work in this one's place, else the event loop's
+// result. The window goes on return, and its going waits for a removal
 // that is still under way.
 int decideAndRun(Application &app)
 {
@@ -39,6 +44,21 @@ int decideAndRun(Application &app)
     if (!UninstallRegistry::instance()->isInstalled()) {
         CModalTipDialog::ShowMessageWarn(QObject::tr("ThisSoftwareIsNotCurmXqDCfI"),
                                          CModalTipDialog::SizeCompact, nullptr);
+        return -1;
+    }
+
+    const UninstallRegistry *registry = UninstallRegistry::instance();
+    RemovalTargets targets;
+    targets.registryKey = QString::fromStdString(registry->keyPath(SetupConfig::instance()->guid()));
+    targets.installLocation = QString::fromStdString(registry->installLocation());
+    const bool elevatedRun =
+        QCoreApplication::arguments().contains(QString::fromLatin1(RightsCheck::kElevatedRunArgument));
+    const RightsDecision rights = RightsCheck(RightsCheck::platformSystem()).decide(targets, elevatedRun);
+    if (rights.action == RightsDecision::Action::Exit)
+        return rights.exitCode;
+    if (rights.action == RightsDecision::Action::Refuse) {
+        CModalTipDialog::ShowMessageWarn(RightsCheck::warningText(rights.unreachable),
+                                         CModalTipDialog::SizeLarge, nullptr);
         return -1;
     }
 

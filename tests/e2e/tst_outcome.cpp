@@ -1,7 +1,9 @@
 // Runs of the real executable in which parts of the product cannot be removed, as
 // a user without the rights for everything meets them. Whatever remains, the
 // program must say so, list it where the user can copy it from, and end with 1;
-// only a run that removed everything shows the green page and ends with 0.
+// only a run that removed everything shows the green page and ends with 0. (Without
+// the rights to the product's key or install location the program removes nothing
+// and only warns; tst_startup covers that.)
 
 #include "e2etexts.h"
 #include "sampleproduct.h"
@@ -28,7 +30,6 @@ namespace {
 enum Fault {
     NoFault = 0,
     ReadOnlySubdirectory = 1,
-    ReadOnlyKeyFolder = 2,
     ReadOnlyDesktop = 4,
     UnsafeLocation = 8,
     // The location names a folder of the user's that holds a copy of the product,
@@ -92,21 +93,18 @@ void TestOutcome::outcomes_data()
 
     QTest::newRow("clean run") << int(NoFault) << "en";
     QTest::newRow("read-only subdirectory in the install directory") << int(ReadOnlySubdirectory) << "en";
-    QTest::newRow("registry key in a folder the user cannot write") << int(ReadOnlyKeyFolder) << "en";
     QTest::newRow("shortcuts on a desktop the user cannot write") << int(ReadOnlyDesktop) << "en";
     QTest::newRow("install location refused as unsafe") << int(UnsafeLocation) << "en";
     QTest::newRow("install location holding more than the product") << int(LocationAboveProduct) << "en";
-    QTest::newRow("several at once, English")
-        << int(ReadOnlySubdirectory | ReadOnlyKeyFolder | ReadOnlyDesktop) << "en";
-    QTest::newRow("several at once, Chinese")
-        << int(ReadOnlySubdirectory | ReadOnlyKeyFolder | ReadOnlyDesktop) << "zh";
+    QTest::newRow("several at once, English") << int(ReadOnlySubdirectory | ReadOnlyDesktop) << "en";
+    QTest::newRow("several at once, Chinese") << int(ReadOnlySubdirectory | ReadOnlyDesktop) << "zh";
 }
 
 void TestOutcome::outcomes()
 {
     QFETCH(int, faults);
     QFETCH(QString, language);
-    const bool permissionFaults = faults & (ReadOnlySubdirectory | ReadOnlyKeyFolder | ReadOnlyDesktop);
+    const bool permissionFaults = faults & (ReadOnlySubdirectory | ReadOnlyDesktop);
     if (permissionFaults && geteuid() == 0)
         QSKIP("root ignores file permissions; run the tests as an unprivileged user");
 
@@ -115,7 +113,6 @@ void TestOutcome::outcomes()
 
     const QString locked = product.installDir() + QStringLiteral("/locked");
     const QString desktop = product.home() + QStringLiteral("/Desktop");
-    const QString keyFolder = QFileInfo(product.keyFile()).path();
     const QStringList desktopShortcuts{desktop + QStringLiteral("/Raruz Viewer.lnk"),
                                        desktop + QStringLiteral("/拉鲁兹查看器.lnk")};
     // The lines of the list that name what remains, in the order of the removal
@@ -142,11 +139,6 @@ void TestOutcome::outcomes()
         for (const QString &shortcut : desktopShortcuts)
             notRemoved << QStringLiteral("  ") + shortcut;
         remaining << desktopShortcuts;
-    }
-    if (faults & ReadOnlyKeyFolder) {
-        readOnly << keyFolder;
-        notRemoved << QStringLiteral("  ") + product.keyPath();
-        remaining << product.keyFile();
     }
     if (faults & UnsafeLocation) {
         QSettings key(product.keyFile(), QSettings::IniFormat);
@@ -214,7 +206,7 @@ void TestOutcome::outcomes()
     } else {
         QVERIFY2(amber >= kMarkPixels && green == 0, qPrintable(QStringLiteral("green %1, amber %2").arg(green).arg(amber)));
         const QString shots = qEnvironmentVariable("UNINSTALL_SCREENSHOT_DIR");
-        if (!shots.isEmpty() && faults == (ReadOnlySubdirectory | ReadOnlyKeyFolder | ReadOnlyDesktop))
+        if (!shots.isEmpty() && faults == (ReadOnlySubdirectory | ReadOnlyDesktop))
             QVERIFY(picture.save(shots + QStringLiteral("/incomplete-") + language + QStringLiteral(".png")));
 
         QStringList listed;

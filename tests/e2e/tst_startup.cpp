@@ -7,6 +7,7 @@
 #include "xdriver.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +18,43 @@ namespace {
 // exit(-1) reaches the parent as 255.
 constexpr int kRefused = 255;
 
-enum class Setup { Installed, ClientRunning, KeyRemoved, EmptyGuid };
+enum class Setup {
+    Installed,
+    ClientRunning,
+    KeyRemoved,
+    EmptyGuid,
+    KeyReadOnly,
+    UninstallFolderReadOnly,
+    LocationReadOnly,
+    LocationParentReadOnly
+};
+
+// Takes the write permission from an entry the test made, and gives it back when
+// the case ends, failed or not, so that the sandbox can go.
+class ReadOnlyEntry
+{
+public:
+    ReadOnlyEntry() = default;
+    ReadOnlyEntry(const ReadOnlyEntry &) = delete;
+    ReadOnlyEntry &operator=(const ReadOnlyEntry &) = delete;
+    ~ReadOnlyEntry()
+    {
+        if (!m_path.isEmpty())
+            QFile::setPermissions(m_path, m_permissions);
+    }
+
+    bool set(const QString &path)
+    {
+        m_permissions = QFileInfo(path).permissions();
+        m_path = path;
+        return QFile::setPermissions(path, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                             | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    }
+
+private:
+    QString m_path;
+    QFileDevice::Permissions m_permissions;
+};
 enum class Answer { Warning, Decline, Confirm };
 } // namespace
 
@@ -60,6 +97,14 @@ void TestStartup::outcomes_data()
     QTest::newRow("client running") << Setup::ClientRunning << Answer::Warning << kRefused << false;
     QTest::newRow("not installed") << Setup::KeyRemoved << Answer::Warning << kRefused << false;
     QTest::newRow("empty GUID") << Setup::EmptyGuid << Answer::Warning << kRefused << false;
+    // Without the rights to the key or the install location nothing at all is
+    // removed, not even the shortcuts the user could remove.
+    QTest::newRow("key read-only") << Setup::KeyReadOnly << Answer::Warning << kRefused << false;
+    QTest::newRow("Uninstall folder read-only") << Setup::UninstallFolderReadOnly << Answer::Warning << kRefused
+                                                << false;
+    QTest::newRow("install location read-only") << Setup::LocationReadOnly << Answer::Warning << kRefused << false;
+    QTest::newRow("install location's parent read-only")
+        << Setup::LocationParentReadOnly << Answer::Warning << kRefused << false;
     QTest::newRow("declined") << Setup::Installed << Answer::Decline << kRefused << false;
     QTest::newRow("confirmed") << Setup::Installed << Answer::Confirm << 0 << true;
 }
@@ -70,6 +115,11 @@ void TestStartup::outcomes()
     QFETCH(Answer, answer);
     QFETCH(int, exitCode);
     QFETCH(bool, removed);
+
+    const bool permissionFault = setup == Setup::KeyReadOnly || setup == Setup::UninstallFolderReadOnly
+                                 || setup == Setup::LocationReadOnly || setup == Setup::LocationParentReadOnly;
+    if (permissionFault && TestSandbox::current()->runsAsSuperuser())
+        QSKIP("root ignores file permissions; run the tests as an unprivileged user");
 
     SampleProduct product(TestSandbox::current()->root() + QStringLiteral("/run%1").arg(++m_row));
     QVERIFY2(product.isInstalled(), qPrintable(product.error()));
@@ -91,6 +141,15 @@ void TestStartup::outcomes()
         config.write(xml);
         config.close();
     }
+    ReadOnlyEntry readOnly;
+    if (setup == Setup::KeyReadOnly)
+        QVERIFY(readOnly.set(product.keyFile()));
+    else if (setup == Setup::UninstallFolderReadOnly)
+        QVERIFY(readOnly.set(QFileInfo(product.keyFile()).absolutePath()));
+    else if (setup == Setup::LocationReadOnly)
+        QVERIFY(readOnly.set(product.installDir()));
+    else if (setup == Setup::LocationParentReadOnly)
+        QVERIFY(readOnly.set(QFileInfo(product.installDir()).absolutePath()));
 
     const QMap<QString, QString> before = product.listing();
 

@@ -42,6 +42,7 @@ private slots:
             {"QObject", "TheClientIsRunningPrnptTrdtT", false},
             {"QObject", "DetermineTheUninstalfYANYiIa", false},
             {"QObject", "ThisSoftwareIsNotCurmXqDCfI", false},
+            {"QObject", "NoRightsToUninstallWqTzKc", false},
             {"QObject", "BeganToUnloadWkJrSaJaAq", false},
             {"QObject", "DeleteShortcutULXVgdVTs", false},
             {"QObject", "ClearTheRegistryeuyqTkYHjj", false},
