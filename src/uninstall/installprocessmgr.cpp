@@ -1,6 +1,7 @@
 #include "installprocessmgr.h"
 
 #include "platform/heldfiles.h"
+#include "platform/selfremoval.h"
 #include "platform/systemfolders.h"
 #include "platform/treeremoval.h"
 #include "product/setupconfig.h"
@@ -192,6 +193,13 @@ void InstallProcessMgr::uninstall()
         const std::string key = registry->keyPath(SetupConfig::instance()->guid());
         outcome.addNotRemoved(Kind::RegistryKey, QString::fromStdString(key));
     }
+
+    // The trees that keep only this program's own files are handed on now, before
+    // the outcome is told: the finisher waits for the program to end, and when it
+    // cannot be started the trees are what remains.
+    const QStringList unfinished = outcome.treesToFinishAfterExit();
+    if (!unfinished.isEmpty() && !platform::finishRemovalAfterExit(unfinished))
+        outcome.keepTreesToFinish();
 
     m_report = outcome;
     emit signalProcess(100, outcome.isComplete() ? QObject::tr("Uninstalled")

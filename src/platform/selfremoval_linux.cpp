@@ -1,0 +1,17 @@
+#include "selfremoval.h"
+
+namespace appinstaller {
+namespace platform {
+
+void releaseWorkingDirectory()
+{
+}
+
+bool finishRemovalAfterExit(const QStringList &trees)
+{
+    Q_UNUSED(trees)
+    return true;
+}
+
+} // namespace platform
+} // namespace appinstaller
