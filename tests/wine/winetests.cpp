@@ -31,5 +31,6 @@ int wmain(int argc, wchar_t **argv)
     testResources(checks);
     testProcessList(checks, scratch);
     testTreeRemoval(checks, scratch);
+    testRemovalFinisher(checks, scratch);
     return checks.finish();
 }
