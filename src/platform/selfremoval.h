@@ -12,12 +12,18 @@ namespace platform {
 // changes.
 void releaseWorkingDirectory();
 
+// Reads the removal finisher (see finishRemovalAfterExit()) while it is still
+// there: it lies in the program's folder, which the removal takes. Call it before
+// the removal starts. Elsewhere it does nothing.
+void prepareRemovalFinisher();
+
 // Hands trees in which nothing but this program's own held files stays
 // (filesHeldByThisProcess()) on to be removed once the program has ended. Every
 // tree must be absolute and one the removal already took whole, after its guards.
 //
 // On Windows a copy of the removal finisher, the small program deployed beside the
-// executable, is started from a folder of its own in the temporary folder; it waits
+// executable and read by prepareRemovalFinisher(), is started from a folder of its
+// own in the temporary folder; it waits
 // for this process to end, removes the trees without following a link, and the
 // command that ran it removes its folder. Returns false when it could not be
 // started (the trees stay); it then leaves nothing in the temporary folder.

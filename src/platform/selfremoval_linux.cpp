@@ -7,6 +7,10 @@ void releaseWorkingDirectory()
 {
 }
 
+void prepareRemovalFinisher()
+{
+}
+
 bool finishRemovalAfterExit(const QStringList &trees)
 {
     Q_UNUSED(trees)

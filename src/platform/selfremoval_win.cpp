@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <windows.h>
@@ -16,6 +17,13 @@ namespace {
 
 const wchar_t kFinisherName[] = L"FinishRemoval.exe";
 const wchar_t kListName[] = L"trees.txt";
+
+// The finisher as read before the removal; empty when it could not be read.
+QByteArray &finisherImage()
+{
+    static QByteArray image;
+    return image;
+}
 
 std::wstring systemDirectory()
 {
@@ -50,11 +58,8 @@ std::wstring makeOwnFolder(const std::wstring &temporary)
     return {};
 }
 
-bool writeList(const std::wstring &path, const QStringList &trees)
+bool writeNewFile(const std::wstring &path, const QByteArray &content)
 {
-    QByteArray content;
-    for (const QString &tree : trees)
-        content += QDir::toNativeSeparators(tree).toUtf8() + "\r\n";
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -62,6 +67,14 @@ bool writeList(const std::wstring &path, const QStringList &trees)
     const bool done = WriteFile(file, content.constData(), static_cast<DWORD>(content.size()), &written, nullptr)
                       && written == static_cast<DWORD>(content.size());
     return CloseHandle(file) && done;
+}
+
+bool writeList(const std::wstring &path, const QStringList &trees)
+{
+    QByteArray content;
+    for (const QString &tree : trees)
+        content += QDir::toNativeSeparators(tree).toUtf8() + "\r\n";
+    return writeNewFile(path, content);
 }
 
 unsigned long long ownCreationTime()
@@ -125,12 +138,18 @@ void releaseWorkingDirectory()
         SetCurrentDirectoryW(system.c_str());
 }
 
+void prepareRemovalFinisher()
+{
+    QFile finisher(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromWCharArray(kFinisherName));
+    finisherImage() = finisher.open(QIODevice::ReadOnly) ? finisher.readAll() : QByteArray();
+}
+
 bool finishRemovalAfterExit(const QStringList &trees)
 {
     if (trees.isEmpty())
         return true;
-    const std::wstring finisher =
-        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdWString() + L"\\" + kFinisherName;
+    if (finisherImage().isEmpty())
+        return false;
     const std::wstring temporary = temporaryDirectory();
     if (temporary.empty() || liesWithin(temporary, trees))
         return false;
@@ -140,7 +159,7 @@ bool finishRemovalAfterExit(const QStringList &trees)
 
     const std::wstring copy = temporary + folder + L"\\" + kFinisherName;
     const std::wstring list = temporary + folder + L"\\" + kListName;
-    if (CopyFileW(finisher.c_str(), copy.c_str(), TRUE) && writeList(list, trees) && startFinisher(temporary, folder))
+    if (writeNewFile(copy, finisherImage()) && writeList(list, trees) && startFinisher(temporary, folder))
         return true;
     DeleteFileW(list.c_str());
     DeleteFileW(copy.c_str());

@@ -37,7 +37,7 @@ QString chineseName()
 bool isPresent(const QString &path)
 {
     const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
+    return entry.exists() || platform::isLink(path);
 }
 
 // What tells the product's own directory from a folder that merely holds it.
@@ -178,6 +178,7 @@ void InstallProcessMgr::uninstall()
     UninstallReport outcome;
     const std::string location = UninstallRegistry::instance()->installLocation();
     emit signalProcess(0, QObject::tr("BeganToUnloadWkJrSaJaAq"));
+    platform::prepareRemovalFinisher();
 
     // An empty location would make a QDir of the working directory; the guard
     // refuses it along with every other path that is not the product's own.
