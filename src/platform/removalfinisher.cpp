@@ -199,7 +199,7 @@ int runRemovalFinisher(int argc, wchar_t **argv)
 {
     unsigned long long processId = 0;
     unsigned long long creationTime = 0;
-    if (argc != 4 || !parseNumber(argv[1], processId) || processId > 0xFFFFFFFFULL
+    if ((argc != 4 && argc != 5) || !parseNumber(argv[1], processId) || processId > 0xFFFFFFFFULL
         || !parseNumber(argv[2], creationTime))
         return kRefused;
 
@@ -209,6 +209,13 @@ int runRemovalFinisher(int argc, wchar_t **argv)
     std::vector<std::wstring> trees;
     if (!read || !parseTreeList(content, trees))
         return kRefused;
+    if (argc == 5) {
+        const HANDLE accepted = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[4]);
+        if (accepted == nullptr)
+            return kRefused;
+        SetEvent(accepted);
+        CloseHandle(accepted);
+    }
 
     waitForProcessEnd(static_cast<unsigned long>(processId), creationTime);
     return removeTrees(trees, kFinishRetryMilliseconds).empty() ? kFinishedAll : kSomethingStays;

@@ -5,13 +5,14 @@
 // product's folder, that removes what the uninstaller could not remove of its own
 // files while it ran. Started as
 //
-//   FinishRemoval.exe PROCESS-ID CREATION-TIME LIST-FILE
+//   FinishRemoval.exe PROCESS-ID CREATION-TIME LIST-FILE [EVENT]
 //
-// it waits until the process PROCESS-ID, created at CREATION-TIME (a FILETIME as a
-// decimal number, so that a reused process id is not waited for), has ended, then
-// removes each tree named in LIST-FILE (UTF-8, one absolute path a line) with
-// removeTreeByHandles(), trying again for a bounded time while something stays, and
-// deletes LIST-FILE. It shows nothing.
+// it reads and deletes LIST-FILE (UTF-8, one absolute path a line), and when it
+// accepts the list sets the event named EVENT, by which the process that started it
+// knows it is under way. It then waits until the process PROCESS-ID, created at
+// CREATION-TIME (a FILETIME as a decimal number, so that a reused process id is not
+// waited for), has ended, and removes each tree with removeTreeByHandles(), trying
+// again for a bounded time while something stays. It shows nothing.
 
 #include <string>
 #include <vector>

@@ -25,8 +25,10 @@ void prepareRemovalFinisher();
 // executable and read by prepareRemovalFinisher(), is started from a folder of its
 // own in the temporary folder; it waits
 // for this process to end, removes the trees without following a link, and the
-// command that ran it removes its folder. Returns false when it could not be
-// started (the trees stay); it then leaves nothing in the temporary folder.
+// command that ran it removes its folder. Returns true once the finisher has
+// accepted the trees and waits; false when it could not be started, refused them or
+// did not answer within seconds (the trees stay), leaving nothing in the temporary
+// folder.
 // Elsewhere a file in use can be removed, no such tree ever comes about, and this
 // returns true without doing anything.
 bool finishRemovalAfterExit(const QStringList &trees);

@@ -18,6 +18,10 @@ namespace {
 const wchar_t kFinisherName[] = L"FinishRemoval.exe";
 const wchar_t kListName[] = L"trees.txt";
 
+// How long the finisher may take to start and accept its list; it takes a fraction
+// of a second unless something is badly wrong.
+constexpr DWORD kAcceptanceTimeoutMs = 15000;
+
 // The finisher as read before the removal; empty when it could not be read.
 QByteArray &finisherImage()
 {
@@ -96,24 +100,42 @@ unsigned long long ownCreationTime()
 // stays behind. cmd.exe expands "%" and "^" on its command line, so the trees go
 // into the list file, and everything the line names is relative to the temporary
 // folder, the working directory, in names made of letters, digits and "-".
+//
+// True only once the finisher has accepted the list and waits for this process,
+// which it tells by setting the event named after its folder: a finisher that
+// cannot run (a policy that forbids programs in the temporary folder, say) or
+// refuses the list ends cmd.exe instead, and the trees are what remains.
 bool startFinisher(const std::wstring &temporary, const std::wstring &folder)
 {
     const std::wstring system = systemDirectory();
     if (system.empty())
         return false;
+    const std::wstring eventName = L"Local\\" + folder;
+    const HANDLE accepted = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    if (accepted == nullptr)
+        return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(accepted);
+        return false;
+    }
     const std::wstring cmd = system + L"\\cmd.exe";
     std::wstring commandLine = L"\"" + cmd + L"\" /d /s /c \"\"" + folder + L"\\" + kFinisherName + L"\" "
                                + std::to_wstring(GetCurrentProcessId()) + L" " + std::to_wstring(ownCreationTime())
-                               + L" \"" + folder + L"\\" + kListName + L"\" & rd /s /q \"" + folder + L"\"\"";
+                               + L" \"" + folder + L"\\" + kListName + L"\" " + eventName + L" & rd /s /q \"" + folder
+                               + L"\"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(cmd.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        temporary.c_str(), &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    bool started = false;
+    if (CreateProcessW(cmd.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       temporary.c_str(), &startup, &process)) {
+        const HANDLE outcomes[] = {accepted, process.hProcess};
+        started = WaitForMultipleObjects(2, outcomes, FALSE, kAcceptanceTimeoutMs) == WAIT_OBJECT_0;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(accepted);
+    return started;
 }
 
 // The finisher must not run from inside what it removes.

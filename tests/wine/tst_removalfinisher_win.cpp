@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,8 @@ int runFinisher(const std::vector<std::wstring> &arguments)
 {
     std::vector<std::wstring> owned = arguments;
     owned.insert(owned.begin(), L"FinishRemoval.exe");
-    std::vector<wchar_t *> argv;
-    for (std::wstring &argument : owned)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
+    std::vector<wchar_t *> argv(owned.size() + 1, nullptr);
+    std::transform(owned.begin(), owned.end(), argv.begin(), [](std::wstring &argument) { return &argument[0]; });
     return runRemovalFinisher(static_cast<int>(owned.size()), argv.data());
 }
 
@@ -111,9 +110,12 @@ void testRemovesListedTrees(Checks &checks, const std::wstring &scratch)
     const std::vector<std::wstring> besideBefore = listTree(beside);
     checks.expect(writeFile(list, "\xEF\xBB\xBF" + utf8(first) + "\r\n" + utf8(second) + "\n"), "finisher: list written");
 
-    const int code = runFinisher({L"0", L"0", list});
+    const HANDLE accepted = CreateEventW(nullptr, TRUE, FALSE, L"Local\\finisher-test-accepted");
+    const int code = runFinisher({L"0", L"0", list, L"Local\\finisher-test-accepted"});
 
     checks.expect(code == kFinishedAll, "finisher: a list of trees finishes with exit code 0");
+    checks.expect(WaitForSingleObject(accepted, 0) == WAIT_OBJECT_0, "finisher: tells that it accepted the list");
+    CloseHandle(accepted);
     checks.expect(!exists(first) && !exists(second), "finisher: the listed trees are gone");
     checks.expect(listTree(beside) == besideBefore && exists(beside), "finisher: a tree not listed is untouched");
     checks.expect(!exists(list), "finisher: the list file is deleted");
@@ -140,10 +142,13 @@ void testRefusedLists(Checks &checks, const std::wstring &scratch)
         {"an empty list", ""},
         {"bytes that are not UTF-8", utf8(tree) + "\xff\xfe\r\n"},
     };
+    const HANDLE accepted = CreateEventW(nullptr, TRUE, FALSE, L"Local\\finisher-test-refused");
     for (const Row &row : rows) {
         checks.expect(writeFile(list, row.content), "finisher: list written");
-        const int code = runFinisher({L"0", L"0", list});
+        const int code = runFinisher({L"0", L"0", list, L"Local\\finisher-test-refused"});
         checks.expect(code == kRefused, std::string("finisher: a list with ") + row.what + " is refused");
+        checks.expect(WaitForSingleObject(accepted, 0) == WAIT_TIMEOUT,
+                      std::string("finisher: a list with ") + row.what + " is not reported accepted");
         checks.expect(listTree(tree) == before && exists(tree),
                       std::string("finisher: a list with ") + row.what + " removes nothing");
         checks.expect(!exists(list), std::string("finisher: the list with ") + row.what + " is deleted");
@@ -161,12 +166,15 @@ void testRefusedLists(Checks &checks, const std::wstring &scratch)
         {"a negative process id", {L"-1", L"0", list}},
         {"a creation time that is no number", {L"0", L"", list}},
         {"a missing list file", {L"0", L"0", scratch + L"\\no-such-list.txt"}},
+        {"an event that nobody waits on", {L"0", L"0", list, L"Local\\finisher-test-nobody"}},
     };
     for (const Arguments &call : calls) {
         checks.expect(runFinisher(call.arguments) == kRefused, std::string("finisher: ") + call.what + " is refused");
         checks.expect(listTree(tree) == before, std::string("finisher: ") + call.what + " removes nothing");
+        checks.expect(writeFile(list, utf8(tree)), "finisher: list written again");
     }
     DeleteFileW(list.c_str());
+    CloseHandle(accepted);
 }
 
 struct FinisherRun
