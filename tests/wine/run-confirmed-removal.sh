@@ -153,6 +153,7 @@ done
 kill -0 "$pid" 2>/dev/null && fail_now "the program did not end on Return"
 status=0
 wait "$pid" || status=$?
+ended=$(date +%s%N)
 echo "exit code $status after $((SECONDS - started)) s"
 
 failed=0
@@ -172,6 +173,7 @@ if [ "$mode" = clean ]; then
         [ -e "$product" ] || break
         sleep 0.25
     done
+    [ -e "$product" ] || echo "the folder went $((($(date +%s%N) - ended) / 1000000)) ms after the program ended"
     check '[ ! -e "$product" ]' "the product's folder is gone, the uninstaller's files included"
     if [ -e "$product" ]; then
         (cd "$product" && find . | sort | sed 's/^/    left: /')
