@@ -11,7 +11,8 @@
 #   the uninstaller's own files, and nothing of ours stays in the temporary folder;
 #   the key is gone; nothing else in drive_c changed.
 # held: another process (HOLDER.exe --hold) keeps a file of the product open: exit
-#   code 1, the folder stays with that file and the uninstaller, no finisher is
+#   code 1, the completion page lists that file (read through the clipboard), the
+#   folder stays with that file and the uninstaller, no finisher is
 #   started (nothing new in the temporary folder), nothing outside the product
 #   changed.
 # The completion page is saved as SCREENSHOT.png.
@@ -144,7 +145,18 @@ for _ in $(seq 1 40); do
 done
 echo "completion page: $screenshot"
 
-# The completion page's button has the focus; Return closes the program.
+# The list of what remains, taken as a user would take it: Tab to it, select all,
+# copy. Back on the button, Return closes the program.
+listed=
+if [ "$mode" = held ]; then
+    xdotool key --window "$window" Tab ctrl+a ctrl+c
+    for _ in $(seq 1 40); do
+        listed=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+        [ -n "$listed" ] && break
+        sleep 0.25
+    done
+    xdotool key --window "$window" shift+Tab
+fi
 for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool key --window "$window" Return 2>/dev/null || true
@@ -183,6 +195,8 @@ if [ "$mode" = clean ]; then
 else
     check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
     check '[ -f "$product/data/held.dat" ]' "the held file stays"
+    check 'grep -qF "C:\\Program Files\\$name\\data\\held.dat" <<<"$listed"' "the completion page lists the held file"
+    check '! grep -qiF "Uninstall.exe" <<<"$listed"' "the completion page does not list the uninstaller's own files"
     check '[ -f "$product/Uninstall.exe" ]' "the uninstaller stays, to be run again"
     check '[ ! -e "$product/data/settings.ini" ] && [ ! -e "$product/data/sub" ]' "the rest of the product is removed"
     exec 3>&-
