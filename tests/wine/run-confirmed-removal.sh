@@ -5,7 +5,7 @@
 # Uninstall key under HKEY_LOCAL_MACHINE written through Wine's registry, the
 # program started from inside its folder and driven with the keyboard under Xvfb.
 #
-#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held SCREENSHOT.png
+#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png
 #
 # clean: exit code 0; once the program has closed the product's folder goes, with
 #   the uninstaller's own files, and nothing of ours stays in the temporary folder;
@@ -15,6 +15,9 @@
 #   folder stays with that file and the uninstaller, no finisher is
 #   started (nothing new in the temporary folder), nothing outside the product
 #   changed.
+# no-finisher: the deploy folder lacks FinishRemoval.exe, so the uninstaller's own
+#   files cannot be handed on: exit code 1, the completion page lists them, they
+#   stay, and nothing is left in the temporary folder.
 # The completion page is saved as SCREENSHOT.png.
 set -euo pipefail
 
@@ -23,9 +26,9 @@ holder=$2
 mode=$3
 screenshot=$4
 case "$mode" in
-    clean | held) ;;
+    clean | held | no-finisher) ;;
     *)
-        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held SCREENSHOT.png" >&2
+        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png" >&2
         exit 2
         ;;
 esac
@@ -45,6 +48,7 @@ product="$WINEPREFIX/drive_c/Program Files/$name"
 key="HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$guid"
 mkdir -p "$product/data/sub" "$WINEPREFIX/drive_c/tools"
 cp -R "$deploy"/. "$product/"
+[ "$mode" != no-finisher ] || rm "$product/FinishRemoval.exe"
 cat >"$product/AppConfig.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Setup>
@@ -148,7 +152,7 @@ echo "completion page: $screenshot"
 # The list of what remains, taken as a user would take it: Tab to it, select all,
 # copy. Back on the button, Return closes the program.
 listed=
-if [ "$mode" = held ]; then
+if [ "$mode" != clean ]; then
     xdotool key --window "$window" Tab ctrl+a ctrl+c
     for _ in $(seq 1 40); do
         listed=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
@@ -192,6 +196,13 @@ if [ "$mode" = clean ]; then
     fi
     # Every process of the prefix ends, the finisher and its command among them.
     timeout 120 "$wineserver" -w || true
+elif [ "$mode" = no-finisher ]; then
+    check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
+    check 'grep -qF "C:\\Program Files\\$name\\Uninstall.exe" <<<"$listed"' \
+        "the completion page lists the uninstaller's own files"
+    check '[ ! -e "$product/data" ] && [ ! -e "$product/AppConfig.xml" ]' "the rest of the product is removed"
+    timeout 120 "$wineserver" -w || true
+    check '[ -f "$product/Uninstall.exe" ]' "the uninstaller's own files stay"
 else
     check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
     check '[ -f "$product/data/held.dat" ]' "the held file stays"
