@@ -33,7 +33,9 @@ QString chineseName()
     return QString::fromLocal8Bit(SetupConfig::instance()->softwareNameCH().c_str());
 }
 
-// Something is there when the path names an entry, a dangling link included.
+// Something is there when the path names an entry, a dangling link included. The
+// file system is asked whether a link is there: Qt on Windows calls every path that
+// ends in ".lnk" a link, a shortcut that is gone as well.
 bool isPresent(const QString &path)
 {
     const QFileInfo entry(path);
