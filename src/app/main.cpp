@@ -2,6 +2,7 @@
 #include "app/clientcheck.h"
 #include "app/rightscheck.h"
 #include "platform/openglintegration.h"
+#include "platform/selfremoval.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "ui/mainwindow.h"
@@ -84,6 +85,9 @@ int decideAndRun(Application &app)
 
 int main(int argc, char *argv[])
 {
+    // Started from inside the product, as it usually is, the program would otherwise
+    // keep the folder it removes.
+    appinstaller::platform::releaseWorkingDirectory();
     appinstaller::platform::leaveOpenGlUnloaded();
     Application::prepareDisplayScaling();
     Application app(argc, argv);

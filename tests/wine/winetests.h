@@ -11,5 +11,6 @@ void testSystemInfo(Checks &checks);
 void testResources(Checks &checks);
 void testTreeRemoval(Checks &checks, const std::wstring &scratch);
 void testRemovalRights(Checks &checks, const std::wstring &scratch);
+void testRemovalFinisher(Checks &checks, const std::wstring &scratch);
 
 #endif
