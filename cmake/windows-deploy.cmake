@@ -2,8 +2,8 @@
 # program as it stands, and a zip of it. Included by the top-level project when it
 # targets Windows; `cmake --build B --target deploy` lays it out.
 #
-# Beside our own files (the executable, VexiloControl.dll, rcc/guiresource.rcc and
-# the catalogues) it holds the Qt libraries and plug-ins the program loads, and the
+# Beside our own files (the executable, the removal finisher FinishRemoval.exe,
+# VexiloControl.dll, rcc/guiresource.rcc and the catalogues) it holds the Qt libraries and plug-ins the program loads, and the
 # MinGW runtime libraries those need: the set windeployqt would gather, no more.
 # The program imports the widget library as VexiloControl.dll, without MinGW's "lib".
 set_target_properties(VexiloControl PROPERTIES PREFIX "")
@@ -55,13 +55,13 @@ add_custom_target(deploy
             -DDEPLOY_DIR=${uninstall_deploy_dir}
             -DZIP=${uninstall_deploy_zip}
             -DBIN_DIR=${UNINSTALL_BIN_DIR}
-            "-DPROGRAM_FILES=$<TARGET_FILE:Uninstall>;$<TARGET_FILE:VexiloControl>"
+            "-DPROGRAM_FILES=$<TARGET_FILE:Uninstall>;$<TARGET_FILE:VexiloControl>;$<TARGET_FILE:FinishRemoval>"
             "-DQT_DLLS=${uninstall_qt_dlls}"
             -DQT_PLUGIN_DIR=${uninstall_qt_prefix}/plugins
             "-DQT_PLUGINS=${uninstall_qt_plugins}"
             "-DRUNTIME_DLLS=${uninstall_mingw_runtime}"
             -DSTRIP=${UNINSTALL_MINGW_STRIP}
             -P ${CMAKE_CURRENT_LIST_DIR}/deploy-folder.cmake
-    DEPENDS Uninstall VexiloControl UninstallTranslations VexiloControlResources
+    DEPENDS Uninstall VexiloControl FinishRemoval UninstallTranslations VexiloControlResources
     COMMENT "Laying out ${uninstall_deploy_dir} and ${uninstall_deploy_zip}"
     VERBATIM)

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/clientcheck.h"
 #include "platform/openglintegration.h"
+#include "platform/selfremoval.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "ui/mainwindow.h"
@@ -64,6 +65,9 @@ int decideAndRun(Application &app)
 
 int main(int argc, char *argv[])
 {
+    // Started from inside the product, as it usually is, the program would otherwise
+    // keep the folder it removes.
+    appinstaller::platform::releaseWorkingDirectory();
     appinstaller::platform::leaveOpenGlUnloaded();
     Application::prepareDisplayScaling();
     Application app(argc, argv);

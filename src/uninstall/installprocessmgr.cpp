@@ -1,6 +1,7 @@
 #include "installprocessmgr.h"
 
 #include "platform/heldfiles.h"
+#include "platform/selfremoval.h"
 #include "platform/systemfolders.h"
 #include "platform/treeremoval.h"
 #include "product/setupconfig.h"
@@ -36,7 +37,7 @@ QString chineseName()
 bool isPresent(const QString &path)
 {
     const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
+    return entry.exists() || platform::isLink(path);
 }
 
 // What tells the product's own directory from a folder that merely holds it.
@@ -177,6 +178,7 @@ void InstallProcessMgr::uninstall()
     UninstallReport outcome;
     const std::string location = UninstallRegistry::instance()->installLocation();
     emit signalProcess(0, QObject::tr("BeganToUnloadWkJrSaJaAq"));
+    platform::prepareRemovalFinisher();
 
     // An empty location would make a QDir of the working directory; the guard
     // refuses it along with every other path that is not the product's own.
@@ -192,6 +194,13 @@ void InstallProcessMgr::uninstall()
         const std::string key = registry->keyPath(SetupConfig::instance()->guid());
         outcome.addNotRemoved(Kind::RegistryKey, QString::fromStdString(key));
     }
+
+    // The trees that keep only this program's own files are handed on now, before
+    // the outcome is told: the finisher waits for the program to end, and when it
+    // cannot be started the trees are what remains.
+    const QStringList unfinished = outcome.treesToFinishAfterExit();
+    if (!unfinished.isEmpty() && !platform::finishRemovalAfterExit(unfinished))
+        outcome.keepTreesToFinish();
 
     m_report = outcome;
     emit signalProcess(100, outcome.isComplete() ? QObject::tr("Uninstalled")

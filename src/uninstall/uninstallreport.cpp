@@ -54,9 +54,31 @@ void UninstallReport::addRemainingTree(Kind kind, const QString &directory, cons
         if (!exempt.contains(comparable(path)))
             remaining.append(path);
     }
-    if (remaining.isEmpty() && exempt.contains(top))
+    if (remaining.isEmpty() && exempt.contains(top)) {
+        m_treesToFinish.append(Tree{kind, directory});
         return;
+    }
+    addLeftoverTree(kind, directory, remaining);
+}
 
+QStringList UninstallReport::treesToFinishAfterExit() const
+{
+    QStringList trees;
+    for (const Tree &tree : m_treesToFinish)
+        trees.append(tree.directory);
+    return trees;
+}
+
+void UninstallReport::keepTreesToFinish()
+{
+    const QList<Tree> trees = m_treesToFinish;
+    m_treesToFinish.clear();
+    for (const Tree &tree : trees)
+        addRemainingTree(tree.kind, tree.directory, {});
+}
+
+void UninstallReport::addLeftoverTree(Kind kind, const QString &directory, QStringList remaining)
+{
     remaining.sort();
     Leftover leftover;
     leftover.kind = kind;

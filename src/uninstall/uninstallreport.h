@@ -37,6 +37,8 @@ public:
     // At most this many entries are listed below a directory.
     static constexpr int kListedEntries = 20;
 
+    // Trees left to finish after the program ends do not count: they are removed
+    // then, unless handing them on fails (keepTreesToFinish()).
     bool isComplete() const { return m_leftovers.isEmpty(); }
     QList<Leftover> leftovers() const { return m_leftovers; }
 
@@ -46,13 +48,32 @@ public:
     // directory with the paths below it, links not followed. heldFiles are the
     // files of the running program that cannot be deleted while it runs (see
     // platform::filesHeldByThisProcess()); they, and the directories that hold
-    // them, are bound to stay and do not count, so a tree that holds nothing else
-    // is not recorded at all. Paths are compared without regard to case, as the
-    // removal guard compares them.
+    // them, are bound to stay while it runs, so a tree that holds nothing else is
+    // not a leftover but a tree to finish once the program has ended
+    // (treesToFinishAfterExit()). A tree that holds anything else is a leftover and
+    // stays as it is, the uninstaller with it, so that it can be run again; its
+    // entries are listed without the held files. Paths are compared without regard
+    // to case, as the removal guard compares them.
     void addRemainingTree(Kind kind, const QString &directory, const QStringList &heldFiles);
 
+    // The trees in which nothing but the running program's own files stays, in the
+    // order recorded. Each was removed whole by the procedure, after its guards.
+    QStringList treesToFinishAfterExit() const;
+    // For when the trees cannot be handed on to be finished after the program ends:
+    // each becomes a leftover that lists everything that stays of it.
+    void keepTreesToFinish();
+
 private:
+    struct Tree
+    {
+        Kind kind;
+        QString directory;
+    };
+
+    void addLeftoverTree(Kind kind, const QString &directory, QStringList remaining);
+
     QList<Leftover> m_leftovers;
+    QList<Tree> m_treesToFinish;
 };
 
 } // namespace appinstaller

@@ -23,6 +23,9 @@ private slots:
 
     void remainingTree_data();
     void remainingTree();
+    void treesToFinishAfterExit_data();
+    void treesToFinishAfterExit();
+    void keptTreesToFinishBecomeLeftovers();
     void listsAtMostTwentyEntriesInNameOrder_data();
     void listsAtMostTwentyEntriesInNameOrder();
 
@@ -85,8 +88,11 @@ void TestUninstallReport::remainingTree()
     report.addRemainingTree(Kind::InstallDirectory, m_tree, heldPaths);
 
     QCOMPARE(report.isComplete(), reported.isEmpty());
-    if (reported.isEmpty())
+    if (reported.isEmpty()) {
+        QCOMPARE(report.treesToFinishAfterExit(), QStringList{m_tree});
         return;
+    }
+    QVERIFY(report.treesToFinishAfterExit().isEmpty());
     QCOMPARE(report.leftovers().size(), 1);
     const UninstallReport::Leftover leftover = report.leftovers().first();
     QCOMPARE(leftover.kind, Kind::InstallDirectory);
@@ -97,6 +103,91 @@ void TestUninstallReport::remainingTree()
         entries.append(QDir(m_tree).relativeFilePath(entry));
     QCOMPARE(QStringList{QStringLiteral(".")} + entries, reported);
     QCOMPARE(leftover.unlistedEntries, 0);
+}
+
+// Several trees in one run: only those in which nothing but held files stays are
+// left to finish, in the order they were recorded, whatever their kind.
+void TestUninstallReport::treesToFinishAfterExit_data()
+{
+    QTest::addColumn<QStringList>("trees");
+    QTest::addColumn<QStringList>("toFinish");
+    QTest::addColumn<QStringList>("leftovers");
+
+    // Each tree holds Uninstall.exe, which is held, and the files named after it.
+    QTest::newRow("two trees of held files only")
+        << QStringList{QStringLiteral("A"), QStringLiteral("B")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{};
+    QTest::newRow("one with a file of its own")
+        << QStringList{QStringLiteral("A:other.txt"), QStringLiteral("B")} << QStringList{QStringLiteral("B")}
+        << QStringList{QStringLiteral("A")};
+    QTest::newRow("an empty tree beside")
+        << QStringList{QStringLiteral("A"), QStringLiteral("B!")} << QStringList{QStringLiteral("A")}
+        << QStringList{QStringLiteral("B")};
+}
+
+void TestUninstallReport::treesToFinishAfterExit()
+{
+    QFETCH(QStringList, trees);
+    QFETCH(QStringList, toFinish);
+    QFETCH(QStringList, leftovers);
+
+    // "NAME" holds the held Uninstall.exe; "NAME:FILE" FILE as well; "NAME!" nothing.
+    QStringList held;
+    QStringList directories;
+    for (const QString &spec : trees) {
+        const QString name = spec.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('!'));
+        const QString directory = m_tree + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(directory));
+        directories.append(directory);
+        if (spec.endsWith(QLatin1Char('!')))
+            continue;
+        QVERIFY(productfixture::makeFile(directory + QStringLiteral("/Uninstall.exe")));
+        held.append(directory + QStringLiteral("/Uninstall.exe"));
+        const QString other = spec.section(QLatin1Char(':'), 1);
+        if (!other.isEmpty())
+            QVERIFY(productfixture::makeFile(directory + QLatin1Char('/') + other));
+    }
+
+    UninstallReport report;
+    for (const QString &directory : directories)
+        report.addRemainingTree(Kind::InstallDirectory, directory, held);
+
+    QStringList finishing;
+    for (const QString &tree : report.treesToFinishAfterExit())
+        finishing.append(QDir(m_tree).relativeFilePath(tree));
+    QCOMPARE(finishing, toFinish);
+    QStringList left;
+    for (const UninstallReport::Leftover &leftover : report.leftovers())
+        left.append(QDir(m_tree).relativeFilePath(leftover.location));
+    QCOMPARE(left, leftovers);
+    QCOMPARE(report.isComplete(), leftovers.isEmpty());
+}
+
+// When the trees cannot be handed on, the report tells the truth: each is listed,
+// held files included, and the run is not complete.
+void TestUninstallReport::keptTreesToFinishBecomeLeftovers()
+{
+    const QStringList program{QStringLiteral("Uninstall.exe"), QStringLiteral("rcc/guiresource.rcc")};
+    QStringList held;
+    for (const QString &file : program) {
+        QVERIFY(productfixture::makeFile(m_tree + QLatin1Char('/') + file));
+        held.append(m_tree + QLatin1Char('/') + file);
+    }
+    UninstallReport report;
+    report.addRemainingTree(Kind::InstallDirectory, m_tree, held);
+    QVERIFY(report.isComplete());
+
+    report.keepTreesToFinish();
+
+    QVERIFY(report.treesToFinishAfterExit().isEmpty());
+    QVERIFY(!report.isComplete());
+    QCOMPARE(report.leftovers().size(), 1);
+    const UninstallReport::Leftover leftover = report.leftovers().first();
+    QCOMPARE(leftover.kind, Kind::InstallDirectory);
+    QCOMPARE(leftover.reason, Reason::NotRemoved);
+    QCOMPARE(leftover.location, m_tree);
+    QCOMPARE(leftover.entries, (QStringList{m_tree + QStringLiteral("/Uninstall.exe"), m_tree + QStringLiteral("/rcc"),
+                                            m_tree + QStringLiteral("/rcc/guiresource.rcc")}));
 }
 
 void TestUninstallReport::listsAtMostTwentyEntriesInNameOrder_data()

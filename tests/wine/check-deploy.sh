@@ -6,7 +6,9 @@
 #     the manifest (resource types 14 and 24), and the manifest asks for asInvoker;
 #   - every library that any of them imports is a library of Windows itself or lies
 #     in the folder, so nothing is missing and nothing comes from elsewhere;
-#   - our own files (VexiloControl.dll, rcc/guiresource.rcc, the catalogues) are there.
+#   - our own files (VexiloControl.dll, rcc/guiresource.rcc, the catalogues) are there;
+#   - the removal finisher FinishRemoval.exe is there and imports libraries of Windows
+#     only, since it runs from the temporary folder while the product's folder goes.
 #
 #   check-deploy.sh DEPLOY-DIR i686|x86_64 OBJDUMP
 set -euo pipefail
@@ -38,7 +40,7 @@ for name in advapi32 comdlg32 crypt32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 
     system_dll[$name.dll]=1
 done
 
-for file in Uninstall.exe VexiloControl.dll rcc/guiresource.rcc; do
+for file in Uninstall.exe FinishRemoval.exe VexiloControl.dll rcc/guiresource.rcc; do
     [ -f "$deploy/$file" ] || fail "$file is missing"
 done
 ls "$deploy"/translations/*_en.qm "$deploy"/translations/*_zh.qm >/dev/null 2>&1 ||
@@ -76,6 +78,13 @@ grep -qx 0x000018 <<<"$types" || fail "Uninstall.exe has no manifest (resource t
 grep -qE 'Entry: name: .*: IDI_ICON1,' <<<"$headers" || fail "Uninstall.exe has no resource named IDI_ICON1"
 # The manifest's text lies in the file as it was written.
 grep -q 'level="asInvoker"' "$deploy/Uninstall.exe" || fail "the manifest of Uninstall.exe does not ask for asInvoker"
+
+if [ -f "$deploy/FinishRemoval.exe" ]; then
+    while read -r dll; do
+        [ -n "${system_dll[${dll,,}]:-}" ] ||
+            fail "FinishRemoval.exe imports $dll, which is not a library of Windows"
+    done < <("$objdump" -p "$deploy/FinishRemoval.exe" | sed -n 's/^\tDLL Name: //p')
+fi
 
 echo "checked ${#binaries[@]} executables and libraries in $deploy:"
 printf '  %s\n' "${binaries[@]}"

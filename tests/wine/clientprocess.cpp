@@ -76,6 +76,11 @@ bool ClientProcess::stop()
     return ended;
 }
 
+unsigned long ClientProcess::processId() const
+{
+    return m_process == nullptr ? 0 : GetProcessId(m_process);
+}
+
 int ClientProcess::serve()
 {
     DWORD count = 0;

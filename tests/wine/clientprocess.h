@@ -18,6 +18,8 @@ public:
     bool start(const std::wstring &path);
     // Closes the program's input and returns true once it has ended.
     bool stop();
+    // The running client's process id; 0 when none runs.
+    unsigned long processId() const;
 
     // The client's side: report, then wait for the end of the input.
     static int serve();

@@ -8,14 +8,35 @@
 #include <cwchar>
 #include <string>
 
+namespace {
+
+// Keeps path open, without letting anyone delete it, until the standard input ends:
+// another program's file in use, for the end-to-end runs.
+int holdFile(const wchar_t *path)
+{
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "cannot open %ls (error %lu)\n", path, GetLastError());
+        return 1;
+    }
+    const int result = ClientProcess::serve();
+    CloseHandle(file);
+    return result;
+}
+
+} // namespace
+
 // Runs the checks of the Win32 platform code inside the scratch directory named on
-// the command line; started with --client it is the stand-in client instead.
+// the command line; started with --client it is the stand-in client instead, with
+// --hold FILE a process that holds FILE.
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && std::wcscmp(argv[1], L"--client") == 0)
         return ClientProcess::serve();
+    if (argc == 3 && std::wcscmp(argv[1], L"--hold") == 0)
+        return holdFile(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %ls SCRATCH-DIRECTORY | --client\n", argv[0]);
+        std::fprintf(stderr, "usage: %ls SCRATCH-DIRECTORY | --client | --hold FILE\n", argv[0]);
         return 2;
     }
 
@@ -31,5 +52,6 @@ int wmain(int argc, wchar_t **argv)
     testResources(checks);
     testProcessList(checks, scratch);
     testTreeRemoval(checks, scratch);
+    testRemovalFinisher(checks, scratch);
     return checks.finish();
 }

@@ -10,5 +10,6 @@ void testProcessList(Checks &checks, const std::wstring &scratch);
 void testSystemInfo(Checks &checks);
 void testResources(Checks &checks);
 void testTreeRemoval(Checks &checks, const std::wstring &scratch);
+void testRemovalFinisher(Checks &checks, const std::wstring &scratch);
 
 #endif
