@@ -33,11 +33,12 @@ QString chineseName()
     return QString::fromLocal8Bit(SetupConfig::instance()->softwareNameCH().c_str());
 }
 
-// Something is there when the path names an entry, a dangling link included.
+// Something is there when the path names an entry, a dangling link included. A
+// shortcut counts as itself, not as what it leads to, which the removal of the
+// product's folder has usually taken already.
 bool isPresent(const QString &path)
 {
-    const QFileInfo entry(path);
-    return entry.exists() || platform::isLink(path);
+    return platform::entryExists(path);
 }
 
 // What tells the product's own directory from a folder that merely holds it.

@@ -85,6 +85,13 @@ QStringList changedKeys(const Map &before, const Map &after)
     return changed;
 }
 
+// Wine's user32 keeps the session's display settings here, written when the first
+// window of a session opens: Wine's state, not the program's.
+bool isWineSessionState(const QString &key)
+{
+    return key.startsWith(QLatin1String("[hkey_current_user\\software\\wine\\temporary system parameters"));
+}
+
 // Every change between two states, one line each; changes that `allowed` accepts
 // (by the path or key the line names) are left out.
 QStringList changesBetween(const PrefixState &before, const PrefixState &after,
@@ -94,7 +101,8 @@ QStringList changesBetween(const PrefixState &before, const PrefixState &after,
     const QStringList all = changedKeys(before.drive, after.drive) + changedKeys(before.machine, after.machine)
                             + changedKeys(before.user, after.user);
     for (const QString &change : all) {
-        if (!allowed(change.section(QStringLiteral(": "), 1)))
+        const QString entry = change.section(QStringLiteral(": "), 1);
+        if (!allowed(entry) && !isWineSessionState(entry))
             changes << change;
     }
     return changes;
@@ -191,18 +199,24 @@ QImage TestWineEndToEnd::completionPage(const QString &window) const
 void TestWineEndToEnd::confirmedRun_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("holdFile");
+    // A file another program keeps open, which the run cannot remove, or none.
+    QTest::addColumn<QString>("heldFile");
     QTest::addColumn<QString>("shots");
-    QTest::newRow("English") << "en" << false << "wine-en";
-    QTest::newRow("Chinese") << "zh" << false << "wine-zh";
-    QTest::newRow("a file held open") << "en" << true << "wine-held";
+    QTest::newRow("English") << "en" << QString() << "wine-en";
+    QTest::newRow("Chinese") << "zh" << QString() << "wine-zh";
+    QTest::newRow("a product file held open") << "en" << WineProduct::heldFilePath() << "wine-held";
+    QTest::newRow("a shortcut held open")
+        << "zh" << QStringLiteral("C:\\users\\Public\\Desktop\\") + WineProduct::chineseName() + QStringLiteral(".lnk")
+        << "wine-held-shortcut";
 }
 
 void TestWineEndToEnd::confirmedRun()
 {
     QFETCH(QString, language);
-    QFETCH(bool, holdFile);
+    QFETCH(QString, heldFile);
     QFETCH(QString, shots);
+    const bool holdFile = !heldFile.isEmpty();
+    const QString heldName = heldFile.section(QLatin1Char('\\'), -1);
 
     const std::unique_ptr<WinePrefix> prefix = newPrefix();
     QVERIFY2(prefix->error().isEmpty(), qPrintable(prefix->error()));
@@ -215,10 +229,9 @@ void TestWineEndToEnd::confirmedRun()
         holder.setWorkingDirectory(prefix->hostPath(QStringLiteral("C:/")));
         // Another program holds it: its own folder is outside the product.
         QVERIFY(QFile::copy(m_helper, prefix->hostPath(QStringLiteral("C:/Program Files/Another Product/holder.exe"))));
-        holder.start(WinePrefix::wine(), {QStringLiteral("C:\\Program Files\\Another Product\\holder.exe"),
-                                          WineProduct::heldFilePath()});
+        holder.start(WinePrefix::wine(), {QStringLiteral("C:\\Program Files\\Another Product\\holder.exe"), heldFile});
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(holder.readAllStandardOutput().contains("ready")
+        QTRY_VERIFY_WITH_TIMEOUT(holder.peek(16).startsWith("ready")
                                      || holder.state() == QProcess::NotRunning,
                                  kWindowTimeoutMs);
         QCOMPARE(holder.state(), QProcess::Running);
@@ -257,7 +270,7 @@ void TestWineEndToEnd::confirmedRun()
         QVERIFY(XDriver::key(window, QStringLiteral("Tab")));
         QVERIFY(XDriver::key(window, QStringLiteral("ctrl+a")));
         QVERIFY(XDriver::key(window, QStringLiteral("ctrl+c")));
-        QTRY_VERIFY_WITH_TIMEOUT(XDriver::clipboardText().contains(QStringLiteral("settings.ini")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(XDriver::clipboardText().contains(heldName), 20000);
         QVERIFY(XDriver::key(window, QStringLiteral("Escape")));
     } else {
         QVERIFY(XDriver::key(window, QStringLiteral("Return")));
@@ -267,22 +280,27 @@ void TestWineEndToEnd::confirmedRun()
     QCOMPARE(uninstaller->exitCode(), holdFile ? 1 : 0);
 
     const QString installDir = prefix->hostPath(WineProduct::installDir());
-    if (holdFile) {
-        QVERIFY(QFileInfo::exists(prefix->hostPath(WineProduct::heldFilePath())));
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(60000));
-        QCOMPARE(holder.exitCode(), 0);
+    const bool keepsProductFolder = heldFile.startsWith(WineProduct::installDir());
+    if (keepsProductFolder) {
+        QVERIFY(QFileInfo::exists(installDir));
     } else {
         // The uninstaller's own files go once it has ended.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installDir), 60000);
+    }
+    if (holdFile) {
+        QVERIFY(QFileInfo::exists(prefix->hostPath(heldFile)));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(60000));
+        QCOMPARE(holder.exitCode(), 0);
     }
     const PrefixState after = stateOf(*prefix, language);
     QVERIFY(after.complete);
 
     QVERIFY2(!after.machine.contains(WineProduct::exportedKey()), "the product's key is still there");
     const QStringList footprint = product.footprint();
+    const QString heldPath = QString(heldFile).replace(QLatin1Char('\\'), QLatin1Char('/')).mid(3);
     for (const QString &path : footprint) {
-        if (path != QStringLiteral("Program Files/") + WineProduct::englishName())
+        if (path != heldPath && path != QStringLiteral("Program Files/") + WineProduct::englishName())
             QVERIFY2(!after.drive.contains(path), qPrintable(path + QStringLiteral(" is still there")));
     }
     const QStringList common = product.commonStartMenuFolders();
@@ -322,7 +340,7 @@ void TestWineEndToEnd::refusedRun()
         client.setWorkingDirectory(prefix->hostPath(QStringLiteral("C:/")));
         client.start(WinePrefix::wine(), {WineProduct::clientPath()});
         QVERIFY(client.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(client.readAllStandardOutput().contains("ready")
+        QTRY_VERIFY_WITH_TIMEOUT(client.peek(16).startsWith("ready")
                                      || client.state() == QProcess::NotRunning,
                                  kWindowTimeoutMs);
         QCOMPARE(client.state(), QProcess::Running);
