@@ -66,8 +66,10 @@ for entry in "$drive/users/$user"/*; do
         mkdir "$entry"
     fi
 done
-# Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back to a serif.
-cp /usr/share/wine/fonts/tahoma*.ttf "$drive/windows/Fonts/"
+# Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back
+# to a serif. Its Tahoma Bold draws broken strokes at the title's size: without it
+# Wine makes the bold from the regular face, as Windows does for a missing bold.
+cp /usr/share/wine/fonts/tahoma.ttf "$drive/windows/Fonts/"
 
 # The system language: English on the Chinese code page, in which the product's
 # Chinese name exists as its installer wrote it, or Chinese throughout.
@@ -251,7 +253,12 @@ xdotool windowfocus --sync "$dialog" key Return
 
 window=$(wait_for_window "$window_title")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; kill "$pid"; exit 1; }
-shot 2-progress "$window"
+# A window just mapped is blank until its first paint: the page has been drawn once
+# the picture holds more than a few colours.
+for _ in $(seq 100); do
+    shot 2-progress "$window"
+    [ "$(identify -format %k "$shots/2-progress.png")" -gt 16 ] && break
+done
 
 # The completion page follows once the key is gone, right after the files.
 for _ in $(seq 600); do

@@ -108,11 +108,10 @@ QString WinePrefix::makeTemplate(const QString &dir)
         }
     }
 
-    // Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back to a serif.
-    const QDir fonts(QStringLiteral("/usr/share/wine/fonts"));
-    const QStringList tahoma = fonts.entryList({QStringLiteral("tahoma*.ttf")}, QDir::Files);
-    for (const QString &font : tahoma)
-        QFile::copy(fonts.filePath(font), dir + QStringLiteral("/drive_c/windows/Fonts/") + font);
+    // Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back
+    // to a serif. Its Tahoma Bold draws broken strokes at the title's size: without it
+    // Wine makes the bold from the regular face, as Windows does for a missing bold.
+    QFile::copy(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"), dir + QStringLiteral("/drive_c/windows/Fonts/tahoma.ttf"));
     return QString();
 }
 
