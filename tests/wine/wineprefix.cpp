@@ -41,6 +41,11 @@ QProcessEnvironment wineEnvironment(const QString &prefix, const QString &langua
         env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("zh_CN.UTF-8"));
     }
     env.insert(QStringLiteral("WINEPREFIX"), prefix);
+    // Wine keeps its server's socket in a folder of the temporary directory, which
+    // would outlive the test; beside the prefix it goes with the sandbox.
+    const QString temporary = QFileInfo(prefix).path() + QStringLiteral("/wine-tmp");
+    QDir().mkpath(temporary);
+    env.insert(QStringLiteral("TMPDIR"), temporary);
     env.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
     env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     // No Mono or Gecko installers, and no menu entries or file associations on the host.
