@@ -293,6 +293,17 @@ void TestWineEndToEnd::confirmedRun()
         QVERIFY(holder.waitForFinished(60000));
         QCOMPARE(holder.exitCode(), 0);
     }
+    const auto isProducts = [&product](const QString &entry) {
+        return product.isInFootprint(entry) || entry == WineProduct::exportedKey();
+    };
+    // What helps the program remove its own files may take a moment longer to clear
+    // its folder in the temporary directory than the product's folder.
+    const auto driveChanges = [&]() {
+        PrefixState now = before;
+        now.drive = prefix->driveListing();
+        return changesBetween(before, now, isProducts);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(driveChanges(), QStringList(), 30000);
     const PrefixState after = stateOf(*prefix, language);
     QVERIFY(after.complete);
 
@@ -307,9 +318,7 @@ void TestWineEndToEnd::confirmedRun()
     for (const QString &path : common)
         QVERIFY2(after.drive.contains(path), qPrintable(path + QStringLiteral(" was removed")));
 
-    const QStringList others = changesBetween(before, after, [&product](const QString &entry) {
-        return product.isInFootprint(entry) || entry == WineProduct::exportedKey();
-    });
+    const QStringList others = changesBetween(before, after, isProducts);
     QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char('\n'))));
 }
 
