@@ -30,7 +30,7 @@ QString englishName()
 
 QString chineseName()
 {
-    return QString::fromLocal8Bit(SetupConfig::instance()->softwareNameCH().c_str());
+    return SetupConfig::instance()->softwareNameCHText();
 }
 
 // Something is there when the path names an entry, a dangling link included. A

@@ -198,11 +198,13 @@ QImage TestWineEndToEnd::completionPage(const QString &window) const
 
 void TestWineEndToEnd::confirmedRun_data()
 {
+    // The system language, as WinePrefix::environment() takes it.
     QTest::addColumn<QString>("language");
     // A file another program keeps open, which the run cannot remove, or none.
     QTest::addColumn<QString>("heldFile");
     QTest::addColumn<QString>("shots");
     QTest::newRow("English") << "en" << QString() << "wine-en";
+    QTest::newRow("English, Western code page") << "en-western" << QString() << "wine-en-western";
     QTest::newRow("Chinese") << "zh" << QString() << "wine-zh";
     QTest::newRow("a product file held open") << "en" << WineProduct::heldFilePath() << "wine-held";
     QTest::newRow("a shortcut held open")
@@ -217,6 +219,7 @@ void TestWineEndToEnd::confirmedRun()
     QFETCH(QString, shots);
     const bool holdFile = !heldFile.isEmpty();
     const QString heldName = heldFile.section(QLatin1Char('\\'), -1);
+    const QString texts = language.left(2);
 
     const std::unique_ptr<WinePrefix> prefix = newPrefix();
     QVERIFY2(prefix->error().isEmpty(), qPrintable(prefix->error()));
@@ -246,13 +249,13 @@ void TestWineEndToEnd::confirmedRun()
     QProcess *uninstaller = startUninstaller(*prefix, language);
     QVERIFY(uninstaller->waitForStarted());
 
-    const QString question = XDriver::waitForWindow(E2eTexts::confirmTitle(language), kWindowTimeoutMs);
+    const QString question = XDriver::waitForWindow(E2eTexts::confirmTitle(texts), kWindowTimeoutMs);
     QVERIFY2(!question.isEmpty(), "the question did not appear");
     qInfo("question after %lld ms", timer.elapsed());
     keepScreenshot(question, shots + QStringLiteral("-1-question"));
     QVERIFY(XDriver::key(question, QStringLiteral("Return")));
 
-    const QString window = XDriver::waitForWindow(E2eTexts::mainWindowTitle(language), kWindowTimeoutMs);
+    const QString window = XDriver::waitForWindow(E2eTexts::mainWindowTitle(texts), kWindowTimeoutMs);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     keepScreenshot(window, shots + QStringLiteral("-2-progress"));
 

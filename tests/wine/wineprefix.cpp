@@ -36,6 +36,8 @@ QProcessEnvironment wineEnvironment(const QString &prefix, const QString &langua
         env.remove(QString::fromLatin1(name));
     if (language == QLatin1String("zh")) {
         env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    } else if (language == QLatin1String("en-western")) {
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     } else {
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("zh_CN.UTF-8"));

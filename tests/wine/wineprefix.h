@@ -30,8 +30,9 @@ public:
     QString dir() const { return m_dir; }
 
     // The environment for Wine in this prefix, in a system language: "en" is an
-    // English user on a Chinese system code page, where the product's Chinese name
-    // exists as the installer wrote it; "zh" is Chinese throughout.
+    // English user on the Chinese system code page, "en-western" English on the
+    // Western European one, which lacks the product's Chinese name; "zh" is Chinese
+    // throughout.
     QProcessEnvironment environment(const QString &language) const;
 
     // The host path of a path on drive C:, given as "C:\..." or "C:/...".
