@@ -263,9 +263,8 @@ void TestSetupConfig::softwareNameCHTextKeepsEveryCharacter()
 {
     QFETCH(QString, written);
     QFETCH(QString, expected);
-    const QByteArray element = written.isNull()
-                                   ? QByteArray()
-                                   : (QStringLiteral("<SoftwareNameCH>") + written + QStringLiteral("</SoftwareNameCH>")).toUtf8();
+    const QString tagged = QStringLiteral("<SoftwareNameCH>") + written + QStringLiteral("</SoftwareNameCH>");
+    const QByteArray element = written.isNull() ? QByteArray() : tagged.toUtf8();
     const QString path = writeDescription(description(element));
     QVERIFY(!path.isEmpty());
 

@@ -85,9 +85,9 @@ QStringList changedKeys(const Map &before, const Map &after)
     return changed;
 }
 
-// Wine's user32 keeps the session's display settings here, written when the first
-// window of a session opens: Wine's state, not the program's.
-bool isWineSessionState(const QString &key)
+// Wine's user32 keeps the display settings it starts with here, written when the
+// first window opens: Wine's state, not the program's.
+bool isWineDisplayState(const QString &key)
 {
     return key.startsWith(QLatin1String("[hkey_current_user\\software\\wine\\temporary system parameters"));
 }
@@ -102,7 +102,7 @@ QStringList changesBetween(const PrefixState &before, const PrefixState &after,
                             + changedKeys(before.user, after.user);
     for (const QString &change : all) {
         const QString entry = change.section(QStringLiteral(": "), 1);
-        if (!allowed(entry) && !isWineSessionState(entry))
+        if (!allowed(entry) && !isWineDisplayState(entry))
             changes << change;
     }
     return changes;

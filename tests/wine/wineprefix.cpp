@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 const int kBootTimeoutMs = 280000;
@@ -118,7 +120,8 @@ QString WinePrefix::makeTemplate(const QString &dir)
     // Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back
     // to a serif. Its Tahoma Bold draws broken strokes at the title's size: without it
     // Wine makes the bold from the regular face, as Windows does for a missing bold.
-    QFile::copy(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"), dir + QStringLiteral("/drive_c/windows/Fonts/tahoma.ttf"));
+    QFile::copy(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
+                dir + QStringLiteral("/drive_c/windows/Fonts/tahoma.ttf"));
     return QString();
 }
 
@@ -183,11 +186,9 @@ QString WinePrefix::userName() const
 {
     const QStringList people = QDir(m_dir + QStringLiteral("/drive_c/users"))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &person : people) {
-        if (person != QLatin1String("Public"))
-            return person;
-    }
-    return QString();
+    const auto user = std::find_if(people.cbegin(), people.cend(),
+                                   [](const QString &person) { return person != QLatin1String("Public"); });
+    return user == people.cend() ? QString() : *user;
 }
 
 int WinePrefix::run(const QStringList &arguments, const QString &language, QString *output, int timeoutMs) const

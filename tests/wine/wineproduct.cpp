@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const char kGuid[] = "{5C2B8F0E-7A31-4D6B-9E2A-3F1D0C7B9A64}";
 const char kOtherGuid[] = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
-const char kUninstallRoot[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char kUninstallRoot[] =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char kClientName[] = "RaruzViewer.exe";
 
 const QString kUserStartMenu = QStringLiteral("AppData/Roaming/Microsoft/Windows/Start Menu/Programs");
@@ -211,9 +214,7 @@ QStringList WineProduct::commonStartMenuFolders() const
 bool WineProduct::isInFootprint(const QString &relativePath) const
 {
     const QStringList paths = footprint();
-    for (const QString &path : paths) {
-        if (relativePath == path || relativePath.startsWith(path + QLatin1Char('/')))
-            return true;
-    }
-    return false;
+    return std::any_of(paths.cbegin(), paths.cend(), [&relativePath](const QString &path) {
+        return relativePath == path || relativePath.startsWith(path + QLatin1Char('/'));
+    });
 }
