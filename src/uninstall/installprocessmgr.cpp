@@ -33,9 +33,9 @@ QString chineseName()
     return SetupConfig::instance()->softwareNameCHText();
 }
 
-// Something is there when the path names an entry, a dangling link included. A
-// shortcut counts as itself, not as what it leads to, which the removal of the
-// product's folder has usually taken already.
+// Something is there when the path names an entry, a dangling link included. The
+// file system is asked, not Qt, which on Windows takes a shortcut for what it leads
+// to and calls every path that ends in ".lnk" a link, a shortcut that is gone as well.
 bool isPresent(const QString &path)
 {
     return platform::entryExists(path);

@@ -5,15 +5,19 @@
 # Uninstall key under HKEY_LOCAL_MACHINE written through Wine's registry, the
 # program started from inside its folder and driven with the keyboard under Xvfb.
 #
-#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held SCREENSHOT.png
+#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png
 #
 # clean: exit code 0; once the program has closed the product's folder goes, with
 #   the uninstaller's own files, and nothing of ours stays in the temporary folder;
 #   the key is gone; nothing else in drive_c changed.
 # held: another process (HOLDER.exe --hold) keeps a file of the product open: exit
-#   code 1, the folder stays with that file and the uninstaller, no finisher is
+#   code 1, the completion page lists that file (read through the clipboard), the
+#   folder stays with that file and the uninstaller, no finisher is
 #   started (nothing new in the temporary folder), nothing outside the product
 #   changed.
+# no-finisher: the deploy folder lacks FinishRemoval.exe, so the uninstaller's own
+#   files cannot be handed on: exit code 1, the completion page lists them, they
+#   stay, and nothing is left in the temporary folder.
 # The completion page is saved as SCREENSHOT.png.
 set -euo pipefail
 
@@ -22,9 +26,9 @@ holder=$2
 mode=$3
 screenshot=$4
 case "$mode" in
-    clean | held) ;;
+    clean | held | no-finisher) ;;
     *)
-        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held SCREENSHOT.png" >&2
+        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png" >&2
         exit 2
         ;;
 esac
@@ -44,6 +48,7 @@ product="$WINEPREFIX/drive_c/Program Files/$name"
 key="HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$guid"
 mkdir -p "$product/data/sub" "$WINEPREFIX/drive_c/tools"
 cp -R "$deploy"/. "$product/"
+[ "$mode" != no-finisher ] || rm "$product/FinishRemoval.exe"
 cat >"$product/AppConfig.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Setup>
@@ -144,7 +149,18 @@ for _ in $(seq 1 40); do
 done
 echo "completion page: $screenshot"
 
-# The completion page's button has the focus; Return closes the program.
+# The list of what remains, taken as a user would take it: Tab to it, select all,
+# copy. Back on the button, Return closes the program.
+listed=
+if [ "$mode" != clean ]; then
+    xdotool key --window "$window" Tab ctrl+a ctrl+c
+    for _ in $(seq 1 40); do
+        listed=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+        [ -n "$listed" ] && break
+        sleep 0.25
+    done
+    xdotool key --window "$window" shift+Tab
+fi
 for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool key --window "$window" Return 2>/dev/null || true
@@ -153,6 +169,7 @@ done
 kill -0 "$pid" 2>/dev/null && fail_now "the program did not end on Return"
 status=0
 wait "$pid" || status=$?
+ended=$(date +%s%N)
 echo "exit code $status after $((SECONDS - started)) s"
 
 failed=0
@@ -172,15 +189,25 @@ if [ "$mode" = clean ]; then
         [ -e "$product" ] || break
         sleep 0.25
     done
+    [ -e "$product" ] || echo "the folder went $((($(date +%s%N) - ended) / 1000000)) ms after the program ended"
     check '[ ! -e "$product" ]' "the product's folder is gone, the uninstaller's files included"
     if [ -e "$product" ]; then
         (cd "$product" && find . | sort | sed 's/^/    left: /')
     fi
     # Every process of the prefix ends, the finisher and its command among them.
     timeout 120 "$wineserver" -w || true
+elif [ "$mode" = no-finisher ]; then
+    check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
+    check 'grep -qF "C:\\Program Files\\$name\\Uninstall.exe" <<<"$listed"' \
+        "the completion page lists the uninstaller's own files"
+    check '[ ! -e "$product/data" ] && [ ! -e "$product/AppConfig.xml" ]' "the rest of the product is removed"
+    timeout 120 "$wineserver" -w || true
+    check '[ -f "$product/Uninstall.exe" ]' "the uninstaller's own files stay"
 else
     check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
     check '[ -f "$product/data/held.dat" ]' "the held file stays"
+    check 'grep -qF "C:\\Program Files\\$name\\data\\held.dat" <<<"$listed"' "the completion page lists the held file"
+    check '! grep -qiF "Uninstall.exe" <<<"$listed"' "the completion page does not list the uninstaller's own files"
     check '[ -f "$product/Uninstall.exe" ]' "the uninstaller stays, to be run again"
     check '[ ! -e "$product/data/settings.ini" ] && [ ! -e "$product/data/sub" ]' "the rest of the product is removed"
     exec 3>&-
