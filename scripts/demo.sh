@@ -11,9 +11,16 @@
 #   --screenshots DIR   where the headless run saves its screenshots (default: in the sandbox)
 #   --scale 100|200     the headless screen's scaling: 200 runs it at 192 DPI (default: 100)
 #   --no-build          use the existing build in build/
+#   --windows           the same with the 64-bit Windows program under Wine, in a
+#                       throw-away prefix (scripts/demo-windows.sh; no --scale)
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
+for option in "$@"; do
+    if [ "$option" = --windows ]; then
+        exec bash "$src/scripts/demo-windows.sh" "$@"
+    fi
+done
 headless=0
 language=en
 shots=

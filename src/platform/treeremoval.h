@@ -35,6 +35,13 @@ QStringList removeTree(const QString &directory, const QString &lastName = QStri
 // Windows any reparse point (a junction as well), which Qt 5 does not report as a link.
 bool isLink(const QString &path);
 
+// True when something is at path, taken as itself: a file, a folder or a link of any
+// kind, a dangling one included. Qt 5 on Windows reads a shortcut (a .lnk file) as
+// the file it leads to, so that QFileInfo::exists() tells whether the shortcut's
+// target exists, and QFileInfo::isSymLink() holds for any path ending in ".lnk",
+// whether or not there is such a file.
+bool entryExists(const QString &path);
+
 // Folders below the removed directory are entered at most this many levels deep;
 // real installations stay far below it.
 constexpr int kMaxTreeDepth = 200;

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -213,6 +214,12 @@ QStringList removeTree(const QString &directory, const QString &lastName)
 bool isLink(const QString &path)
 {
     return QFileInfo(path).isSymLink();
+}
+
+bool entryExists(const QString &path)
+{
+    struct stat status = {};
+    return lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 } // namespace platform

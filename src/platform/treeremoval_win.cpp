@@ -44,5 +44,11 @@ bool isLink(const QString &path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+bool entryExists(const QString &path)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    return GetFileAttributesW(native.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace platform
 } // namespace appinstaller

@@ -69,7 +69,9 @@ void SetupConfig::read(const XmlNode &root)
     m_softwareNameEN = utf8Of(root.child(QStringLiteral("SoftwareNameEN")).text());
     // Shortcut names are compared in the system's own 8-bit encoding; the bytes end at
     // the first zero, as a C string would.
-    m_softwareNameCH = root.child(QStringLiteral("SoftwareNameCH")).text().toLocal8Bit().constData();
+    const QString chineseName = root.child(QStringLiteral("SoftwareNameCH")).text();
+    m_softwareNameCH = chineseName.toLocal8Bit().constData();
+    m_softwareNameCHText = chineseName.left(chineseName.indexOf(QChar(0)));
     m_settingFile = utf8Of(root.child(QStringLiteral("SettingFile")).text());
     if (m_softwareNameEN.empty())
         m_softwareNameEN = kDefaultSoftwareName;

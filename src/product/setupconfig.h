@@ -32,6 +32,11 @@ public:
     std::string programName() const { return m_programName; }
     std::string softwareNameEN() const { return m_softwareNameEN; }
     std::string softwareNameCH() const { return m_softwareNameCH; }
+    // The Chinese name as the description writes it, up to its first NUL, for the
+    // names of shortcuts and Start-menu folders: a system whose code page lacks its
+    // characters still has them in its file names, where the 8-bit form would hold
+    // only replacement characters and name no file at all.
+    QString softwareNameCHText() const { return m_softwareNameCHText; }
 
     // Reads another file into a fresh record; the loader behind instance() uses the
     // file beside the executable. Meant for tests and tools.
@@ -61,6 +66,7 @@ private:
     std::int32_t m_versionType = 0;
     std::string m_softwareNameEN;
     std::string m_softwareNameCH;
+    QString m_softwareNameCHText;
     std::string m_legalCopyright;
     QList<SetupComponent> m_components;
     std::string m_installPath;

@@ -30,16 +30,15 @@ QString englishName()
 
 QString chineseName()
 {
-    return QString::fromLocal8Bit(SetupConfig::instance()->softwareNameCH().c_str());
+    return SetupConfig::instance()->softwareNameCHText();
 }
 
 // Something is there when the path names an entry, a dangling link included. The
-// file system is asked whether a link is there: Qt on Windows calls every path that
-// ends in ".lnk" a link, a shortcut that is gone as well.
+// file system is asked, not Qt, which on Windows takes a shortcut for what it leads
+// to and calls every path that ends in ".lnk" a link, a shortcut that is gone as well.
 bool isPresent(const QString &path)
 {
-    const QFileInfo entry(path);
-    return entry.exists() || platform::isLink(path);
+    return platform::entryExists(path);
 }
 
 // What tells the product's own directory from a folder that merely holds it.

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <thread>
 
+using appinstaller::platform::entryExists;
 using appinstaller::platform::kMaxTreeDepth;
 using appinstaller::platform::removeTree;
 
@@ -131,6 +132,8 @@ private slots:
     void leavesFoldersBelowTheDepthLimit();
     void removesTheLastNameLastInEachFolder();
     void neverFollowsAFolderSwappedForALink();
+    void tellsWhetherAnEntryExists_data();
+    void tellsWhetherAnEntryExists();
 
 private:
     QString m_base;
@@ -363,6 +366,45 @@ void TestTreeRemoval::neverFollowsAFolderSwappedForALink()
         removeQuietly(tree);
     }
     QVERIFY2(swaps > kRounds, "the folders were swapped while the walk ran");
+}
+
+// What the uninstall asks after each removal: an entry counts as itself, a link
+// (dangling or not) as the link, a shortcut as the file it is.
+void TestTreeRemoval::tellsWhetherAnEntryExists_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file") << "file" << true;
+    QTest::newRow("a folder") << "folder" << true;
+    QTest::newRow("a shortcut") << "shortcut" << true;
+    QTest::newRow("a link to a file") << "link" << true;
+    QTest::newRow("a dangling link") << "dangling" << true;
+    QTest::newRow("nothing") << "missing" << false;
+    QTest::newRow("no shortcut of that name") << "missing shortcut" << false;
+}
+
+void TestTreeRemoval::tellsWhetherAnEntryExists()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, exists);
+    const QString target = m_base + QStringLiteral("/target.txt");
+    QVERIFY(writeFile(target));
+    QString path = m_base + QStringLiteral("/entry");
+    if (kind == QLatin1String("file")) {
+        QVERIFY(writeFile(path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("shortcut")) {
+        path += QStringLiteral(".lnk");
+        QVERIFY(writeFile(path));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(makeLink(target, path));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(makeLink(m_base + QStringLiteral("/gone"), path));
+    } else if (kind == QLatin1String("missing shortcut")) {
+        path += QStringLiteral(".lnk");
+    }
+    QCOMPARE(entryExists(path), exists);
 }
 
 UNINSTALL_TEST_MAIN(TestTreeRemoval)

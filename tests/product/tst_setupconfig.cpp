@@ -62,6 +62,8 @@ private slots:
     void readsDescription_data();
     void readsDescription();
     void softwareNameCHUsesLocalEncoding();
+    void softwareNameCHTextKeepsEveryCharacter_data();
+    void softwareNameCHTextKeepsEveryCharacter();
     void instanceIsCreatedOnce();
 
 private:
@@ -242,6 +244,37 @@ void TestSetupConfig::softwareNameCHUsesLocalEncoding()
 
     QCOMPARE(QByteArray::fromStdString(latin1Name), QByteArray("Caf\xe9"));
     QCOMPARE(QByteArray::fromStdString(SetupConfig::fromFile(path).softwareNameCH()), QByteArray("Caf\xc3\xa9"));
+}
+
+// Shortcut names come from the text itself: on a system whose code page lacks the
+// name's characters its 8-bit form is all replacement characters.
+void TestSetupConfig::softwareNameCHTextKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Chinese") << QStringLiteral(u"\u62c9\u9c81\u5179") << QStringLiteral(u"\u62c9\u9c81\u5179");
+    QTest::newRow("Latin") << QStringLiteral(u"Caf\u00e9") << QStringLiteral(u"Caf\u00e9");
+    QTest::newRow("ends at a NUL") << QStringLiteral(u"\u62c9") + QChar(0) + QStringLiteral(u"\u9c81")
+                                   << QStringLiteral(u"\u62c9");
+    QTest::newRow("missing") << QString() << QString();
+}
+
+void TestSetupConfig::softwareNameCHTextKeepsEveryCharacter()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    const QString tagged = QStringLiteral("<SoftwareNameCH>") + written + QStringLiteral("</SoftwareNameCH>");
+    const QByteArray element = written.isNull() ? QByteArray() : tagged.toUtf8();
+    const QString path = writeDescription(description(element));
+    QVERIFY(!path.isEmpty());
+
+    QTextCodec *const utf8 = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const SetupConfig western = SetupConfig::fromFile(path);
+    QTextCodec::setCodecForLocale(utf8);
+
+    QCOMPARE(western.softwareNameCHText(), expected);
+    QCOMPARE(SetupConfig::fromFile(path).softwareNameCHText(), expected);
 }
 
 void TestSetupConfig::instanceIsCreatedOnce()
