@@ -94,10 +94,12 @@ fi
 
 # What lies outside the product, files with their sizes and times (a folder's time
 # changes with any entry made and removed in it, which the listing shows anyway),
-# and the temporary folders.
+# and the temporary folders. Wine compiles the system's setup files into
+# windows/inf/*.pnf whenever one of its own programs first needs them, which may be
+# after the listing was taken: they are Wine's cache, not anything of the product's.
 outside() {
-    (cd "$WINEPREFIX/drive_c" && find . -path "./Program Files/$name" -prune -o -type d -printf '%p d\n' \
-        -o -printf '%p %y %s %T@\n' | sort)
+    (cd "$WINEPREFIX/drive_c" && find . -path "./Program Files/$name" -prune -o -path './windows/inf/*.pnf' -prune \
+        -o -type d -printf '%p d\n' -o -printf '%p %y %s %T@\n' | sort)
 }
 temporary() {
     find "$WINEPREFIX/drive_c/users" -ipath '*/temp/*' 2>/dev/null | sort
