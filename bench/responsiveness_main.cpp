@@ -72,6 +72,8 @@ struct RunResult
 {
     double busyGapMs = 0.0;
     double busyGapEndMs = 0.0;
+    double busyGapWaitMs = 0.0;
+    double busyGapRunMs = 0.0;
     double idleGapMs = 0.0;
     double removalMs = 0.0;
     double guiCpuMs = 0.0;
@@ -106,6 +108,8 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     result->guiCpuMs = threadCpuMs() - cpuBefore;
     result->busyGapMs = busy.longestGapMs();
     result->busyGapEndMs = busy.longestGapEndMs();
+    result->busyGapWaitMs = busy.longestGapWaitMs();
+    result->busyGapRunMs = busy.longestGapRunMs();
 
     TickWatch idle;
     idle.start();
@@ -168,7 +172,8 @@ int main(int argc, char *argv[])
         removal.add(result.removalMs);
         guiCpu.add(result.guiCpuMs);
         log() << "  run " << run + 1 << ": removal " << result.removalMs << " ms, longest gap " << result.busyGapMs
-              << " ms ending at " << result.busyGapEndMs << " ms, user-interface thread busy " << result.guiCpuMs
+              << " ms ending at " << result.busyGapEndMs << " ms (waiting for a processor " << result.busyGapWaitMs
+              << " ms, running " << result.busyGapRunMs << " ms), user-interface thread busy " << result.guiCpuMs
               << " ms (idle: longest gap " << result.idleGapMs << " ms)" << Qt::endl;
     }
     QTextStream(stdout) << "responsiveness files=" << fileCount << " busy_gap_ms=" << busy.median()
