@@ -6,15 +6,20 @@
 //
 //   bench-responsiveness --files N --runs R --work DIR
 //
-// Standard output gets one "responsiveness key=value ..." line with the medians.
+// Standard output gets one "responsiveness key=value ..." line with the medians;
+// standard error each run: where its longest gap ended, how much of it the thread
+// spent waiting for a processor and how much running, and every event on the
+// user-interface thread that took 2 ms or more.
 
 #include "benchproduct.h"
 #include "sample.h"
 #include "tickwatch.h"
+#include "timedapplication.h"
 #include "treebuilder.h"
 
 #include "app/application.h"
 #include "platform/openglintegration.h"
+#include "platform/threadlatency.h"
 #include "initresource.h"
 #include "ui/mainwindow.h"
 #include "uninstall/uninstallthread.h"
@@ -31,12 +36,12 @@
 
 #include <sys/resource.h>
 
-using appinstaller::Application;
 using appinstaller::MainWindow;
 using appinstaller::UnInstallThread;
 using bench::BenchProduct;
 using bench::Sample;
 using bench::TickWatch;
+using bench::TimedApplication;
 using bench::TreeBuilder;
 
 namespace {
@@ -44,6 +49,8 @@ namespace {
 constexpr int kFilesPerDirectory = 50;
 // Lets the window map and paint before anything is timed.
 constexpr int kSettleMs = 300;
+// Events on the user-interface thread that take this long or longer are logged.
+constexpr double kTraceThresholdMs = 2.0;
 
 QTextStream &log()
 {
@@ -77,6 +84,7 @@ struct RunResult
     double idleGapMs = 0.0;
     double removalMs = 0.0;
     double guiCpuMs = 0.0;
+    QStringList trace;
 };
 
 bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result, QString *error)
@@ -91,6 +99,8 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     TickWatch busy;
     QElapsedTimer clock;
     const double cpuBefore = threadCpuMs();
+    auto *app = static_cast<TimedApplication *>(QCoreApplication::instance());
+    app->traceEvents(kTraceThresholdMs);
     busy.start();
     clock.start();
     window.onUninstall();
@@ -105,6 +115,8 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
         loop.exec();
     result->removalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     busy.stop();
+    app->traceEvents(-1);
+    result->trace = app->takeTrace();
     result->guiCpuMs = threadCpuMs() - cpuBefore;
     result->busyGapMs = busy.longestGapMs();
     result->busyGapEndMs = busy.longestGapEndMs();
@@ -130,7 +142,8 @@ int main(int argc, char *argv[])
 {
     // As the program itself starts.
     appinstaller::platform::leaveOpenGlUnloaded();
-    Application app(argc, argv);
+    appinstaller::platform::preferShortTimeSlices();
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Files to remove."), QStringLiteral("n"), QStringLiteral("100000"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs."), QStringLiteral("n"), QStringLiteral("5"));
@@ -175,6 +188,8 @@ int main(int argc, char *argv[])
               << " ms ending at " << result.busyGapEndMs << " ms (waiting for a processor " << result.busyGapWaitMs
               << " ms, running " << result.busyGapRunMs << " ms), user-interface thread busy " << result.guiCpuMs
               << " ms (idle: longest gap " << result.idleGapMs << " ms)" << Qt::endl;
+        for (const QString &line : qAsConst(result.trace))
+            log() << "    event at " << line << Qt::endl;
     }
     QTextStream(stdout) << "responsiveness files=" << fileCount << " busy_gap_ms=" << busy.median()
                         << " idle_gap_ms=" << idle.median() << " removal_ms=" << removal.median() << " gui_cpu_ms=" << guiCpu.median() << Qt::endl;

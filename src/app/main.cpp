@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/clientcheck.h"
 #include "platform/openglintegration.h"
+#include "platform/threadlatency.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "ui/mainwindow.h"
@@ -65,6 +66,8 @@ int decideAndRun(Application &app)
 int main(int argc, char *argv[])
 {
     appinstaller::platform::leaveOpenGlUnloaded();
+    // Before the application object starts Qt's threads, which inherit it.
+    appinstaller::platform::preferShortTimeSlices();
     Application::prepareDisplayScaling();
     Application app(argc, argv);
 
