@@ -12,6 +12,7 @@
 #include <thread>
 
 using appinstaller::platform::preferShortTimeSlices;
+using appinstaller::platform::useDefaultTimeSlices;
 
 namespace {
 
@@ -51,6 +52,8 @@ private slots:
     void keepsPolicyAndNice_data();
     void keepsPolicyAndNice();
     void laterThreadsInherit();
+    void defaultComesBack_data();
+    void defaultComesBack();
     void leavesIdlePolicyAlone();
 };
 
@@ -113,6 +116,51 @@ void TestThreadLatency::laterThreadsInherit()
     // The removal's worker and Qt's own threads, started later, wake as promptly.
     QCOMPARE(child.runtime, parent.runtime);
     QCOMPARE(child.nice, parent.nice);
+}
+
+void TestThreadLatency::defaultComesBack_data()
+{
+    QTest::addColumn<int>("nice");
+
+    QTest::newRow("nice 0") << 0;
+    QTest::newRow("nice 7") << 7;
+}
+
+// As the removal's worker does, having inherited the short slice.
+void TestThreadLatency::defaultComesBack()
+{
+    QFETCH(int, nice);
+
+    SchedAttributes initial{};
+    SchedAttributes shortened{};
+    SchedAttributes restored{};
+    bool read = false;
+    std::thread([&]() {
+        SchedAttributes start{};
+        if (!readAttributes(&start))
+            return;
+        start.nice = nice;
+        if (!writeAttributes(start) || !readAttributes(&initial))
+            return;
+        preferShortTimeSlices();
+        readAttributes(&shortened);
+        useDefaultTimeSlices();
+        read = readAttributes(&restored);
+    }).join();
+    QVERIFY(read);
+    QCOMPARE(restored.runtime, initial.runtime);
+    QCOMPARE(restored.nice, nice);
+    QCOMPARE(restored.policy, initial.policy);
+    if (initial.runtime != 0)
+        QVERIFY(shortened.runtime < initial.runtime);
+    // On a thread that never asked for a short slice, it changes nothing.
+    std::thread([&]() {
+        useDefaultTimeSlices();
+        useDefaultTimeSlices();
+        read = readAttributes(&restored);
+    }).join();
+    QVERIFY(read);
+    QCOMPARE(restored.runtime, initial.runtime);
 }
 
 void TestThreadLatency::leavesIdlePolicyAlone()
