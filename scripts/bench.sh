@@ -341,7 +341,9 @@ table=$build/bench-results.md
         echo "| Under Wine: start-up to the confirmation mapped; removal against cmd /c rd /s /q | $wine_skip | | | | |"
     fi
     echo
-    echo "Medians of $runs runs (responsiveness: $responsiveness_runs; start-up and memory: $ui_runs after a warm-up; under Wine: start-up $wine_startup_runs after a warm-up, removal $wine_removal_runs), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown)."
+    wine_runs=
+    [ -n "$wine_skip" ] || wine_runs="; under Wine: start-up $wine_startup_runs after a warm-up, removal $wine_removal_runs"
+    echo "Medians of $runs runs (responsiveness: $responsiveness_runs; start-up and memory: $ui_runs after a warm-up$wine_runs), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown)."
     echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory, $(uname -sr), temporary directory on $(df -PT "$sandbox" | awk 'NR == 2 { print $2 }'), Qt $(pkg-config --modversion Qt5Core), Xvfb."
     echo "Load average (1, 5, 15 min): $load_before before, $load_after after."
 } >"$table"
