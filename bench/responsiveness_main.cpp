@@ -50,7 +50,7 @@ constexpr int kFilesPerDirectory = 50;
 // Lets the window map and paint before anything is timed.
 constexpr int kSettleMs = 300;
 // Events on the user-interface thread that take this long or longer are logged.
-constexpr double kTraceThresholdMs = 2.0;
+constexpr double kTraceThresholdMs = 0.5;
 
 QTextStream &log()
 {
@@ -114,6 +114,9 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     if (!worker->isFinished())
         loop.exec();
     result->removalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The completion page replaces the progress page once the worker has ended:
+    // its first layout and paint belong to the run too.
+    spinEventLoop(kSettleMs);
     busy.stop();
     app->traceEvents(-1);
     result->trace = app->takeTrace();

@@ -12,7 +12,11 @@ TimedApplication::TimedApplication(int &argc, char **argv)
 
 void TimedApplication::traceEvents(double thresholdMs)
 {
-    m_thresholdNs = thresholdMs < 0 ? -1 : static_cast<qint64>(thresholdMs * 1e6);
+    if (thresholdMs < 0) {
+        m_thresholdNs = -1;
+        return;
+    }
+    m_thresholdNs = static_cast<qint64>(thresholdMs * 1e6);
     m_trace.clear();
     m_clock.start();
 }

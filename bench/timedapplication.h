@@ -19,8 +19,8 @@ class TimedApplication : public appinstaller::Application
 public:
     TimedApplication(int &argc, char **argv);
 
-    // From now on, notes events that take at least thresholdMs; a negative
-    // threshold stops noting.
+    // From now on, notes events that take at least thresholdMs, forgetting what
+    // was noted before; a negative threshold stops noting and keeps the notes.
     void traceEvents(double thresholdMs);
     // What was noted since the last call, one event a line with its start (counted
     // from the call to traceEvents()), its length, its type and its receiver.
