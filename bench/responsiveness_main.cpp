@@ -6,15 +6,20 @@
 //
 //   bench-responsiveness --files N --runs R --work DIR
 //
-// Standard output gets one "responsiveness key=value ..." line with the medians.
+// Standard output gets one "responsiveness key=value ..." line with the medians;
+// standard error each run: where its longest gap ended, how much of it the thread
+// spent waiting for a processor and how much running, and every event on the
+// user-interface thread that took 2 ms or more.
 
 #include "benchproduct.h"
 #include "sample.h"
 #include "tickwatch.h"
+#include "timedapplication.h"
 #include "treebuilder.h"
 
 #include "app/application.h"
 #include "platform/openglintegration.h"
+#include "platform/threadlatency.h"
 #include "initresource.h"
 #include "ui/mainwindow.h"
 #include "uninstall/uninstallthread.h"
@@ -31,12 +36,12 @@
 
 #include <sys/resource.h>
 
-using appinstaller::Application;
 using appinstaller::MainWindow;
 using appinstaller::UnInstallThread;
 using bench::BenchProduct;
 using bench::Sample;
 using bench::TickWatch;
+using bench::TimedApplication;
 using bench::TreeBuilder;
 
 namespace {
@@ -44,6 +49,8 @@ namespace {
 constexpr int kFilesPerDirectory = 50;
 // Lets the window map and paint before anything is timed.
 constexpr int kSettleMs = 300;
+// Events on the user-interface thread that take this long or longer are logged.
+constexpr double kTraceThresholdMs = 0.5;
 
 QTextStream &log()
 {
@@ -72,9 +79,12 @@ struct RunResult
 {
     double busyGapMs = 0.0;
     double busyGapEndMs = 0.0;
+    double busyGapWaitMs = 0.0;
+    double busyGapRunMs = 0.0;
     double idleGapMs = 0.0;
     double removalMs = 0.0;
     double guiCpuMs = 0.0;
+    QStringList trace;
 };
 
 bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result, QString *error)
@@ -89,6 +99,8 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     TickWatch busy;
     QElapsedTimer clock;
     const double cpuBefore = threadCpuMs();
+    auto *app = static_cast<TimedApplication *>(QCoreApplication::instance());
+    app->traceEvents(kTraceThresholdMs);
     busy.start();
     clock.start();
     window.onUninstall();
@@ -102,10 +114,17 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     if (!worker->isFinished())
         loop.exec();
     result->removalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The completion page replaces the progress page once the worker has ended:
+    // its first layout and paint belong to the run too.
+    spinEventLoop(kSettleMs);
     busy.stop();
+    app->traceEvents(-1);
+    result->trace = app->takeTrace();
     result->guiCpuMs = threadCpuMs() - cpuBefore;
     result->busyGapMs = busy.longestGapMs();
     result->busyGapEndMs = busy.longestGapEndMs();
+    result->busyGapWaitMs = busy.longestGapWaitMs();
+    result->busyGapRunMs = busy.longestGapRunMs();
 
     TickWatch idle;
     idle.start();
@@ -126,7 +145,8 @@ int main(int argc, char *argv[])
 {
     // As the program itself starts.
     appinstaller::platform::leaveOpenGlUnloaded();
-    Application app(argc, argv);
+    appinstaller::platform::preferShortTimeSlices();
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Files to remove."), QStringLiteral("n"), QStringLiteral("100000"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs."), QStringLiteral("n"), QStringLiteral("5"));
@@ -168,8 +188,11 @@ int main(int argc, char *argv[])
         removal.add(result.removalMs);
         guiCpu.add(result.guiCpuMs);
         log() << "  run " << run + 1 << ": removal " << result.removalMs << " ms, longest gap " << result.busyGapMs
-              << " ms ending at " << result.busyGapEndMs << " ms, user-interface thread busy " << result.guiCpuMs
+              << " ms ending at " << result.busyGapEndMs << " ms (waiting for a processor " << result.busyGapWaitMs
+              << " ms, running " << result.busyGapRunMs << " ms), user-interface thread busy " << result.guiCpuMs
               << " ms (idle: longest gap " << result.idleGapMs << " ms)" << Qt::endl;
+        for (const QString &line : qAsConst(result.trace))
+            log() << "    event at " << line << Qt::endl;
     }
     QTextStream(stdout) << "responsiveness files=" << fileCount << " busy_gap_ms=" << busy.median()
                         << " idle_gap_ms=" << idle.median() << " removal_ms=" << removal.median() << " gui_cpu_ms=" << guiCpu.median() << Qt::endl;

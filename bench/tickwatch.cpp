@@ -1,5 +1,7 @@
 #include "tickwatch.h"
 
+#include <cstdio>
+
 namespace bench {
 
 namespace {
@@ -18,7 +20,10 @@ void TickWatch::start()
 {
     m_longestGapNs = 0;
     m_longestGapEndNs = 0;
+    m_longestGapWaitNs = 0;
+    m_longestGapRunNs = 0;
     m_ticks = 0;
+    m_last = readSchedStat();
     m_clock.start();
     m_lastNs = 0;
     m_timer.start();
@@ -30,14 +35,36 @@ void TickWatch::stop()
     onTick();
 }
 
+// Linux's per-thread scheduler statistics: nanoseconds run, nanoseconds waited
+// on a run queue, time slices.
+TickWatch::SchedStat TickWatch::readSchedStat()
+{
+    SchedStat stat;
+    FILE *file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return stat;
+    long long run = 0;
+    long long wait = 0;
+    if (std::fscanf(file, "%lld %lld", &run, &wait) == 2) {
+        stat.runNs = run;
+        stat.waitNs = wait;
+    }
+    std::fclose(file);
+    return stat;
+}
+
 void TickWatch::onTick()
 {
     const qint64 now = m_clock.nsecsElapsed();
+    const SchedStat stat = readSchedStat();
     if (now - m_lastNs > m_longestGapNs) {
         m_longestGapNs = now - m_lastNs;
         m_longestGapEndNs = now;
+        m_longestGapWaitNs = stat.waitNs - m_last.waitNs;
+        m_longestGapRunNs = stat.runNs - m_last.runNs;
     }
     m_lastNs = now;
+    m_last = stat;
     ++m_ticks;
 }
 

@@ -26,8 +26,20 @@ public:
     // When the longest gap ended, counted from start().
     double longestGapEndMs() const { return static_cast<double>(m_longestGapEndNs) / 1e6; }
     int ticks() const { return m_ticks; }
+    // Of the longest gap: how long the thread waited in the run queue for a
+    // processor, and how long it ran. What is left of the gap it slept or was
+    // blocked. Zero where the system keeps no scheduler statistics.
+    double longestGapWaitMs() const { return static_cast<double>(m_longestGapWaitNs) / 1e6; }
+    double longestGapRunMs() const { return static_cast<double>(m_longestGapRunNs) / 1e6; }
 
 private:
+    struct SchedStat
+    {
+        qint64 runNs = 0;
+        qint64 waitNs = 0;
+    };
+    static SchedStat readSchedStat();
+
     void onTick();
 
     QTimer m_timer;
@@ -35,6 +47,9 @@ private:
     qint64 m_lastNs = 0;
     qint64 m_longestGapNs = 0;
     qint64 m_longestGapEndNs = 0;
+    qint64 m_longestGapWaitNs = 0;
+    qint64 m_longestGapRunNs = 0;
+    SchedStat m_last;
     int m_ticks = 0;
 };
 

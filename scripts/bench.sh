@@ -11,23 +11,36 @@
 #                   thread while the real window removes a large tree, against the
 #                   same window sitting idle; once more with every core kept busy by
 #                   another process (one "yes >/dev/null" loop per core);
-#   scaling         the removal's time per file at growing sizes, against rm -rf's.
+#   scaling         the removal's time per file at growing sizes, against rm -rf's;
+#   Wine start-up   the Windows program (x86_64) under Wine, from process start to its
+#                   confirmation mapped, against the same minimal program built with
+#                   the same Qt for MinGW;
+#   Windows removal the program's Windows walk under Wine against "cmd /c rd /s /q" on
+#                   an identical tree in the same prefix.
 # Every figure is the median of several runs. Everything runs in a throw-away
 # sandbox (HOME and XDG point into it) with a private Xvfb server.
 #
-# Usage: scripts/bench.sh [--quick]
-#   --quick   tiny sizes and one or two runs: proves the benchmark works, judges nothing.
-# Builds what it needs in build-bench/ (Release). The table is printed and saved to
-# build-bench/bench-results.md.
+# Usage: scripts/bench.sh [--quick] [--wine|--no-wine]
+#   --quick     tiny sizes and one or two runs: proves the benchmark works, judges
+#               nothing; leaves out the Wine figures unless --wine is given.
+#   --wine      the Wine figures also with --quick.
+#   --no-wine   no Wine figures.
+# Builds what it needs in build-bench/ (Release) and, for the Wine figures, the
+# Windows program with its two benchmark programs in build-bench-windows-x86_64/
+# (needs wine64, MinGW-w64 and Qt for MinGW in its cache: scripts/build-qt-mingw.sh).
+# The table is printed and saved to build-bench/bench-results.md.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$src/build-bench
 quick=0
+wine=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) quick=1 ;;
-        *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+        --wine) wine=1 ;;
+        --no-wine) wine=0 ;;
+        *) echo "usage: $0 [--quick] [--wine|--no-wine]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -36,11 +49,18 @@ if [ "$quick" -eq 1 ]; then
     runs=1 responsiveness_runs=1 ui_runs=2
     removal_files=1000 removal_dirs=20 large_files=2 large_size=262144
     scale_sizes=200,1000,2000 responsiveness_files=2000
+    wine_startup_runs=1 wine_removal_runs=1
+    wine_removal_shape=(--files 200 --directories 20 --large-files 2 --large-size 65536)
 else
     # More runs where a run is cheap: the medians have to see through a shared machine.
     runs=7 responsiveness_runs=5 ui_runs=9
     removal_files=20000 removal_dirs=400 large_files=50 large_size=1048576
     scale_sizes=1000,10000,100000 responsiveness_files=100000
+    # A Wine process start costs about ten times a Linux one, and Wine's rd takes
+    # tens of seconds for the tree: fewer rounds.
+    wine_startup_runs=7 wine_removal_runs=5
+    wine_removal_shape=(--files "$removal_files" --directories "$removal_dirs" --large-files "$large_files"
+                        --large-size "$large_size")
 fi
 
 # Tools: only when one is missing does the project's own installer run.
@@ -58,6 +78,32 @@ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNINSTALL_BENC
     -DUNINSTALL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --target uninstall-bench -j2 >/dev/null
 bin=$build/bin
+
+# The Wine figures need the Windows build; where something for it is missing they
+# are left out, and the table says why.
+wine_skip=
+if [ "${wine:-$((1 - quick))}" -eq 0 ]; then
+    wine_skip="left out (--no-wine, or --quick without --wine)"
+else
+    wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    qt_mingw=$(bash "$src/scripts/build-qt-mingw.sh" --print-prefix x86_64 2>/dev/null || true)
+    if [ ! -x "$wine64" ] || ! command -v wineserver >/dev/null 2>&1; then
+        wine_skip="skipped: no wine64 and wineserver (scripts/install-deps.sh installs them)"
+    elif ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+        wine_skip="skipped: no x86_64-w64-mingw32-g++ (scripts/install-deps.sh installs it)"
+    elif [ -z "$qt_mingw" ]; then
+        wine_skip="skipped: no Qt for x86_64 Windows in the cache (scripts/build-qt-mingw.sh x86_64 builds it)"
+    else
+        windows_build=$src/build-bench-windows-x86_64
+        echo "Building the Windows program in $windows_build (Release) ..." >&2
+        cmake -S "$src" -B "$windows_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-x86_64.cmake" \
+            -DUNINSTALL_QT_MINGW_PREFIX="$qt_mingw" -DCMAKE_BUILD_TYPE=Release -DUNINSTALL_BENCH=ON \
+            -DBUILD_TESTING=OFF -DUNINSTALL_WARNINGS_AS_ERRORS=ON >/dev/null
+        cmake --build "$windows_build" --target uninstall-bench -j2 >/dev/null
+        WINESERVER=$(command -v wineserver)
+        export WINE64=$wine64 WINESERVER
+    fi
+fi
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/uninstall-bench-XXXXXX")
 xvfb_pid=
@@ -173,6 +219,14 @@ for round in $(seq 0 "$ui_runs"); do
     ui_round "$round"
 done
 
+if [ -z "$wine_skip" ]; then
+    echo "Under Wine: start-up, $wine_startup_runs runs after a warm-up, and the Windows removal, $wine_removal_runs runs ..." >&2
+    load_wine_start=$(cut -d' ' -f1 /proc/loadavg)
+    TMPDIR=$sandbox bash "$src/bench/wine-figures.sh" "$windows_build" "$bin/bench-xrun" "$wine_startup_runs" \
+        "$wine_removal_runs" "${wine_removal_shape[@]}" >>"$results" 2>>"$log"
+    load_wine_end=$(cut -d' ' -f1 /proc/loadavg)
+fi
+
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- the table ------------------------------------------------------------------
@@ -249,6 +303,19 @@ for key in ours_ms rm_ms ours_cpu_ms rm_cpu_ms; do
 done
 scale_counts=$(sed 's/,/ \/ /g' <<<"$scale_sizes")
 
+if [ -z "$wine_skip" ]; then
+    wine_startup_ours=$(median_of wine-ours mapped_ms)
+    wine_startup_minimal=$(median_of wine-minimal mapped_ms)
+    wine_startup_ratio=$(ratio "$wine_startup_ours" "$wine_startup_minimal")
+    wine_cpu_ours=$(median_of wine-ours cpu_ms)
+    wine_cpu_minimal=$(median_of wine-minimal cpu_ms)
+    wine_cpu_ratio=$(ratio "$wine_cpu_ours" "$wine_cpu_minimal")
+    windows_removal=$(grep '^windows-removal ' "$results")
+    windows_removal_ours=$(field ours_ms "$windows_removal")
+    windows_removal_rd=$(field rd_ms "$windows_removal")
+    windows_removal_ratio=$(ratio "$windows_removal_ours" "$windows_removal_rd")
+fi
+
 table=$build/bench-results.md
 {
     if [ "$quick" -eq 1 ]; then
@@ -266,8 +333,17 @@ table=$build/bench-results.md
     echo "| … with $cores busy loops on the $cores cores beside it (load average $load_loaded_start → $load_loaded_end) | $(fmt '%.1f ms' "$gap_loaded_busy") | same window idle, same loops: $(fmt '%.1f ms' "$gap_loaded_idle") | $gap_loaded_ratio | ≤ 25 ms | $(judge "$gap_loaded_busy" 25) |"
     echo "| Removal time per file at $scale_counts files: growth, largest size over smallest | ${scale_text[ours_ms]} µs: ${scale_growth[ours_ms]} | rm -rf: ${scale_text[rm_ms]} µs: ${scale_growth[rm_ms]} | ${scale_growth[ours_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_ms]}" 1.1) |"
     echo "| … processor time per file | ${scale_text[ours_cpu_ms]} µs: ${scale_growth[ours_cpu_ms]} | rm -rf: ${scale_text[rm_cpu_ms]} µs: ${scale_growth[rm_cpu_ms]} | ${scale_growth[ours_cpu_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_cpu_ms]}" 1.1) |"
+    if [ -z "$wine_skip" ]; then
+        echo "| Under Wine (x86_64 program, load average $load_wine_start → $load_wine_end): start-up to the confirmation mapped (X server) | $(fmt '%.1f ms' "$wine_startup_ours") | minimal QMessageBox, same Qt for MinGW: $(fmt '%.1f ms' "$wine_startup_minimal") | $wine_startup_ratio | measured | – |"
+        echo "| … processor time used by then | $(fmt '%.1f ms' "$wine_cpu_ours") | minimal QMessageBox, same Qt for MinGW: $(fmt '%.1f ms' "$wine_cpu_minimal") | $wine_cpu_ratio | measured | – |"
+        echo "| Under Wine: removal of $(field files "$windows_removal") files, $(field entries "$windows_removal") entries, each remover a process of its own (starting one: $(fmt '%.0f ms' "$(field start_ms "$windows_removal")")) | $(fmt '%.1f ms' "$windows_removal_ours") | cmd /c rd /s /q: $(fmt '%.1f ms' "$windows_removal_rd") | $windows_removal_ratio | measured | – |"
+    else
+        echo "| Under Wine: start-up to the confirmation mapped; removal against cmd /c rd /s /q | $wine_skip | | | | |"
+    fi
     echo
-    echo "Medians of $runs runs (responsiveness: $responsiveness_runs; start-up and memory: $ui_runs after a warm-up), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown)."
+    wine_runs=
+    [ -n "$wine_skip" ] || wine_runs="; under Wine: start-up $wine_startup_runs after a warm-up, removal $wine_removal_runs"
+    echo "Medians of $runs runs (responsiveness: $responsiveness_runs; start-up and memory: $ui_runs after a warm-up$wine_runs), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown)."
     echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory, $(uname -sr), temporary directory on $(df -PT "$sandbox" | awk 'NR == 2 { print $2 }'), Qt $(pkg-config --modversion Qt5Core), Xvfb."
     echo "Load average (1, 5, 15 min): $load_before before, $load_after after."
 } >"$table"

@@ -3,6 +3,7 @@
 #include "app/rightscheck.h"
 #include "platform/openglintegration.h"
 #include "platform/selfremoval.h"
+#include "platform/threadlatency.h"
 #include "product/setupconfig.h"
 #include "product/uninstallregistry.h"
 #include "ui/mainwindow.h"
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
     // keep the folder it removes.
     appinstaller::platform::releaseWorkingDirectory();
     appinstaller::platform::leaveOpenGlUnloaded();
+    // Before the application object starts Qt's threads, which inherit it.
+    appinstaller::platform::preferShortTimeSlices();
     Application::prepareDisplayScaling();
     Application app(argc, argv);
 

@@ -104,7 +104,8 @@ void ScaledDropShadowEffect::drawSourceRegion(QPainter *painter)
     patch.fill(Qt::transparent);
     QPainter patchPainter(&patch);
     patchPainter.translate((toDevice.map(QPointF(0.0, 0.0)) - QPointF(patchOnDevice.topLeft())) / ratio);
-    widget->render(&patchPainter, QPoint(), inWidget, QWidget::DrawChildren);
+    // render() puts the top left corner of the region it draws at the offset given.
+    widget->render(&patchPainter, inWidget.boundingRect().topLeft(), inWidget, QWidget::DrawChildren);
     patchPainter.end();
 
     const QTransform transform = painter->worldTransform();

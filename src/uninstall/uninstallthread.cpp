@@ -1,6 +1,7 @@
 #include "uninstallthread.h"
 
 #include "installprocessmgr.h"
+#include "platform/threadlatency.h"
 
 namespace appinstaller {
 
@@ -20,6 +21,9 @@ UnInstallThread::~UnInstallThread()
 
 void UnInstallThread::run()
 {
+    // The user-interface thread that started this one wakes promptly with short
+    // time slices; the removal works without pause, and goes faster with long ones.
+    platform::useDefaultTimeSlices();
     InstallProcessMgr::instance()->uninstall();
 }
 

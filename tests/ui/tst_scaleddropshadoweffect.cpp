@@ -169,6 +169,47 @@ private slots:
         QCOMPARE(bandPaints.paints, 1);
     }
 
+    void drawsAPartWhereTheWholeGoes_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<qreal>("ratio");
+
+        QTest::newRow("percentage at 100%") << QStringLiteral("m_pInstallProgressLabel") << 1.0;
+        QTest::newRow("step at 100%") << QStringLiteral("m_pInstallingLabel") << 1.0;
+        QTest::newRow("track at 100%") << QStringLiteral("m_pWidgetProcessBar") << 1.0;
+        QTest::newRow("header band at 100%") << QStringLiteral("m_pUpperWidget") << 1.0;
+        QTest::newRow("percentage at 200%") << QStringLiteral("m_pInstallProgressLabel") << 2.0;
+        QTest::newRow("track at 150%") << QStringLiteral("m_pWidgetProcessBar") << 1.5;
+    }
+
+    // A widget inside the stack that repaints itself alone (a label with a new text,
+    // a button under the mouse) is drawn where it sits, over the page as it was, and
+    // not left as a transparent hole.
+    void drawsAPartWhereTheWholeGoes()
+    {
+        QFETCH(QString, part);
+        QFETCH(qreal, ratio);
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *page = window.findChild<InstallingPage *>();
+        auto *widget = page->findChild<QWidget *>(part);
+        QVERIFY(widget);
+        const QImage whole = picture(window, ratio);
+
+        const QRect area(widget->mapTo(&window, QPoint()), widget->size());
+        QImage alone(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        alone.setDevicePixelRatio(ratio);
+        alone.fill(Qt::transparent);
+        window.render(&alone, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+
+        const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+        QCOMPARE(differingPixels(alone.copy(pixels), whole.copy(pixels)), 0);
+        // The part is really there: the page's white or the band's blue, not a hole.
+        QCOMPARE(qAlpha(alone.pixel(pixels.center())), 255);
+    }
+
     // What the shadow depends on does make it blur again: the scaling it is painted
     // at, the source's size and the shadow's own settings.
     void blurredAgainWhenItsShapeChanges()
