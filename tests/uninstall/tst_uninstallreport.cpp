@@ -134,16 +134,16 @@ void TestUninstallReport::treesToFinishAfterExit()
     // "NAME" holds the held Uninstall.exe; "NAME:FILE" FILE as well; "NAME!" nothing.
     QStringList held;
     QStringList directories;
-    for (const QString &spec : trees) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('!'));
+    for (const QString &entry : trees) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('!'));
         const QString directory = m_tree + QLatin1Char('/') + name;
         QVERIFY(QDir().mkpath(directory));
         directories.append(directory);
-        if (spec.endsWith(QLatin1Char('!')))
+        if (entry.endsWith(QLatin1Char('!')))
             continue;
         QVERIFY(productfixture::makeFile(directory + QStringLiteral("/Uninstall.exe")));
         held.append(directory + QStringLiteral("/Uninstall.exe"));
-        const QString other = spec.section(QLatin1Char(':'), 1);
+        const QString other = entry.section(QLatin1Char(':'), 1);
         if (!other.isEmpty())
             QVERIFY(productfixture::makeFile(directory + QLatin1Char('/') + other));
     }
