@@ -35,7 +35,10 @@ bool TimedApplication::notify(QObject *receiver, QEvent *event)
         return appinstaller::Application::notify(receiver, event);
     ++m_depth;
     const qint64 began = m_clock.nsecsElapsed();
+    // Taken before delivery: the event may delete its receiver (a deferred delete).
     const int type = event->type();
+    const char *className = receiver->metaObject()->className();
+    const QString objectName = receiver->objectName();
     const bool handled = appinstaller::Application::notify(receiver, event);
     const qint64 took = m_clock.nsecsElapsed() - began;
     --m_depth;
@@ -44,7 +47,7 @@ bool TimedApplication::notify(QObject *receiver, QEvent *event)
                            .arg(static_cast<double>(began) / 1e6, 0, 'f', 1)
                            .arg(static_cast<double>(took) / 1e6, 0, 'f', 1)
                            .arg(type)
-                           .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName()));
+                           .arg(QString::fromLatin1(className), objectName));
     }
     return handled;
 }
