@@ -6,12 +6,21 @@
 //
 //   bench-responsiveness --files N --runs R --work DIR
 //
+// Bare 10-ms loops in another process, one on each processor (bench-floor-ticker,
+// beside this program), tick all the while: the time the one on the window's
+// processor was overdue too is the machine's (a virtual processor held by its host,
+// the kernel's own work there, other processes in the way); taken out of each of
+// the window's gaps it leaves the program's own longest gap.
+//
 // Standard output gets one "responsiveness key=value ..." line with the medians;
 // standard error each run: where its longest gap ended, how much of it the thread
-// spent waiting for a processor and how much running, and every event on the
-// user-interface thread that took 2 ms or more.
+// spent waiting for a processor and how much running, the program's own part and
+// the bare loop's longest gap, and every event on the user-interface thread that
+// took 0.5 ms or more.
 
 #include "benchproduct.h"
+#include "floorticker.h"
+#include "machinestalls.h"
 #include "sample.h"
 #include "tickwatch.h"
 #include "timedapplication.h"
@@ -22,6 +31,7 @@
 #include "platform/threadlatency.h"
 #include "initresource.h"
 #include "ui/mainwindow.h"
+#include "ui/scaleddropshadoweffect.h"
 #include "uninstall/uninstallthread.h"
 
 #include <QCommandLineParser>
@@ -39,6 +49,8 @@
 using appinstaller::MainWindow;
 using appinstaller::UnInstallThread;
 using bench::BenchProduct;
+using bench::FloorTicker;
+using bench::MachineStalls;
 using bench::Sample;
 using bench::TickWatch;
 using bench::TimedApplication;
@@ -51,6 +63,7 @@ constexpr int kFilesPerDirectory = 50;
 constexpr int kSettleMs = 300;
 // Events on the user-interface thread that take this long or longer are logged.
 constexpr double kTraceThresholdMs = 0.5;
+constexpr qint64 kTickIntervalNs = 10 * 1000 * 1000;
 
 QTextStream &log()
 {
@@ -81,9 +94,13 @@ struct RunResult
     double busyGapEndMs = 0.0;
     double busyGapWaitMs = 0.0;
     double busyGapRunMs = 0.0;
+    double ownGapMs = 0.0;
+    double floorGapMs = 0.0;
     double idleGapMs = 0.0;
+    double idleOwnGapMs = 0.0;
     double removalMs = 0.0;
     double guiCpuMs = 0.0;
+    int shadowRenders = 0;
     QStringList trace;
 };
 
@@ -96,6 +113,12 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     window.show();
     spinEventLoop(kSettleMs);
 
+    FloorTicker floor(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-floor-ticker"));
+    if (!floor.start(error))
+        return false;
+
+    const auto *shadow = window.findChild<appinstaller::ScaledDropShadowEffect *>();
+    const int shadowRendersBefore = shadow ? shadow->shadowRenderCount() : 0;
     TickWatch busy;
     QElapsedTimer clock;
     const double cpuBefore = threadCpuMs();
@@ -121,6 +144,7 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     app->traceEvents(-1);
     result->trace = app->takeTrace();
     result->guiCpuMs = threadCpuMs() - cpuBefore;
+    result->shadowRenders = shadow ? shadow->shadowRenderCount() - shadowRendersBefore : 0;
     result->busyGapMs = busy.longestGapMs();
     result->busyGapEndMs = busy.longestGapEndMs();
     result->busyGapWaitMs = busy.longestGapWaitMs();
@@ -131,6 +155,15 @@ bool measureRun(const TreeBuilder &shape, const QString &tree, RunResult *result
     spinEventLoop(static_cast<int>(result->removalMs) + 1);
     idle.stop();
     result->idleGapMs = idle.longestGapMs();
+
+    QMap<int, QVector<qint64>> floorTicks;
+    if (!floor.stop(&floorTicks, error))
+        return false;
+    const MachineStalls stalls(floorTicks, kTickIntervalNs);
+    const QVector<MachineStalls::Tick> &busyTicks = busy.tickLog();
+    result->ownGapMs = static_cast<double>(stalls.longestOwnGapNs(busyTicks)) / 1e6;
+    result->floorGapMs = static_cast<double>(stalls.longestFloorGapNs(busyTicks.first().ns, busyTicks.last().ns)) / 1e6;
+    result->idleOwnGapMs = static_cast<double>(stalls.longestOwnGapNs(idle.tickLog())) / 1e6;
 
     if (QFileInfo::exists(tree)) {
         *error = QStringLiteral("the procedure left %1 in place").arg(tree);
@@ -172,7 +205,10 @@ int main(int argc, char *argv[])
     const int fileCount = std::max(1, parser.value(files).toInt());
     const TreeBuilder shape(fileCount, std::max(1, fileCount / kFilesPerDirectory));
     Sample busy;
+    Sample own;
+    Sample floorGap;
     Sample idle;
+    Sample idleOwn;
     Sample removal;
     Sample guiCpu;
     const int runCount = std::max(1, parser.value(runs).toInt());
@@ -184,17 +220,23 @@ int main(int argc, char *argv[])
             return 1;
         }
         busy.add(result.busyGapMs);
+        own.add(result.ownGapMs);
+        floorGap.add(result.floorGapMs);
         idle.add(result.idleGapMs);
+        idleOwn.add(result.idleOwnGapMs);
         removal.add(result.removalMs);
         guiCpu.add(result.guiCpuMs);
         log() << "  run " << run + 1 << ": removal " << result.removalMs << " ms, longest gap " << result.busyGapMs
               << " ms ending at " << result.busyGapEndMs << " ms (waiting for a processor " << result.busyGapWaitMs
-              << " ms, running " << result.busyGapRunMs << " ms), user-interface thread busy " << result.guiCpuMs
-              << " ms (idle: longest gap " << result.idleGapMs << " ms)" << Qt::endl;
+              << " ms, running " << result.busyGapRunMs << " ms), own longest gap " << result.ownGapMs
+              << " ms (bare loop's longest gap meanwhile " << result.floorGapMs << " ms), user-interface thread busy "
+              << result.guiCpuMs << " ms, shadow blurred " << result.shadowRenders << " times (idle: longest gap " << result.idleGapMs << " ms, own " << result.idleOwnGapMs
+              << " ms)" << Qt::endl;
         for (const QString &line : qAsConst(result.trace))
             log() << "    event at " << line << Qt::endl;
     }
     QTextStream(stdout) << "responsiveness files=" << fileCount << " busy_gap_ms=" << busy.median()
-                        << " idle_gap_ms=" << idle.median() << " removal_ms=" << removal.median() << " gui_cpu_ms=" << guiCpu.median() << Qt::endl;
+                        << " own_gap_ms=" << own.median() << " floor_gap_ms=" << floorGap.median()
+                        << " idle_gap_ms=" << idle.median() << " idle_own_gap_ms=" << idleOwn.median() << " removal_ms=" << removal.median() << " gui_cpu_ms=" << guiCpu.median() << Qt::endl;
     return 0;
 }

@@ -1,11 +1,20 @@
 #include "tickwatch.h"
 
+#include <chrono>
 #include <cstdio>
+
+#include <sched.h>
 
 namespace bench {
 
 namespace {
 constexpr int kIntervalMs = 10;
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 } // namespace
 
 TickWatch::TickWatch(QObject *parent)
@@ -24,7 +33,11 @@ void TickWatch::start()
     m_longestGapRunNs = 0;
     m_ticks = 0;
     m_last = readSchedStat();
+    m_tickLog.clear();
+    // A run of a few seconds: nothing is allocated while the thread is watched.
+    m_tickLog.reserve(4096);
     m_clock.start();
+    m_tickLog.append({monotonicNs(), ::sched_getcpu(), 0});
     m_lastNs = 0;
     m_timer.start();
 }
@@ -56,7 +69,10 @@ TickWatch::SchedStat TickWatch::readSchedStat()
 void TickWatch::onTick()
 {
     const qint64 now = m_clock.nsecsElapsed();
+    const qint64 monotonic = monotonicNs();
+    const int cpu = ::sched_getcpu();
     const SchedStat stat = readSchedStat();
+    m_tickLog.append({monotonic, cpu, stat.waitNs - m_last.waitNs});
     if (now - m_lastNs > m_longestGapNs) {
         m_longestGapNs = now - m_lastNs;
         m_longestGapEndNs = now;

@@ -1,9 +1,12 @@
 #ifndef BENCH_TICKWATCH_H
 #define BENCH_TICKWATCH_H
 
+#include "machinestalls.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 namespace bench {
 
@@ -26,6 +29,9 @@ public:
     // When the longest gap ended, counted from start().
     double longestGapEndMs() const { return static_cast<double>(m_longestGapEndNs) / 1e6; }
     int ticks() const { return m_ticks; }
+    // Every tick, start() and stop() included, on the monotonic clock other
+    // processes read too (CLOCK_MONOTONIC nanoseconds).
+    const QVector<MachineStalls::Tick> &tickLog() const { return m_tickLog; }
     // Of the longest gap: how long the thread waited in the run queue for a
     // processor, and how long it ran. What is left of the gap it slept or was
     // blocked. Zero where the system keeps no scheduler statistics.
@@ -51,6 +57,7 @@ private:
     qint64 m_longestGapRunNs = 0;
     SchedStat m_last;
     int m_ticks = 0;
+    QVector<MachineStalls::Tick> m_tickLog;
 };
 
 } // namespace bench
