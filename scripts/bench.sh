@@ -10,7 +10,10 @@
 #   responsiveness  the longest gap between ticks of a 10-ms timer on the user-interface
 #                   thread while the real window removes a large tree, against the
 #                   same window sitting idle; once more with every core kept busy by
-#                   another process (one "yes >/dev/null" loop per core);
+#                   another process (one "yes >/dev/null" loop per core). Also the
+#                   program's own part: bare 10-ms loops in another process, one on
+#                   each processor, tick all the while, and the time the one on the
+#                   window's processor was overdue too is taken out of each gap;
 #   scaling         the removal's time per file at growing sizes, against rm -rf's;
 #   Wine start-up   the Windows program (x86_64) under Wine, from process start to its
 #                   confirmation mapped, against the same minimal program built with
@@ -53,7 +56,7 @@ if [ "$quick" -eq 1 ]; then
     wine_removal_shape=(--files 200 --directories 20 --large-files 2 --large-size 65536)
 else
     # More runs where a run is cheap: the medians have to see through a shared machine.
-    runs=7 responsiveness_runs=5 ui_runs=9
+    runs=7 responsiveness_runs=7 ui_runs=9
     removal_files=20000 removal_dirs=400 large_files=50 large_size=1048576
     scale_sizes=1000,10000,100000 responsiveness_files=100000
     # A Wine process start costs about ten times a Linux one, and Wine's rd takes
@@ -136,7 +139,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # run from a copy inside the sandbox, with the companions the program ships with.
 tool=$sandbox/tool
 mkdir -p "$tool"
-cp "$bin/bench-removal" "$bin/bench-responsiveness" "$tool/"
+cp "$bin/bench-removal" "$bin/bench-responsiveness" "$bin/bench-floor-ticker" "$tool/"
 cp -P "$bin"/libVexiloControl.so* "$tool/"
 cp -r "$bin/rcc" "$bin/translations" "$tool/"
 
@@ -275,10 +278,18 @@ responsiveness=$(grep '^responsiveness ' "$results")
 gap_busy=$(field busy_gap_ms "$responsiveness")
 gap_idle=$(field idle_gap_ms "$responsiveness")
 gap_ratio=$(ratio "$gap_busy" "$gap_idle")
+gap_own=$(field own_gap_ms "$responsiveness")
+gap_floor=$(field floor_gap_ms "$responsiveness")
+gap_idle_own=$(field idle_own_gap_ms "$responsiveness")
+gap_own_ratio=$(ratio "$gap_own" "$gap_idle_own")
 loaded=$(grep '^responsiveness-loaded ' "$results")
 gap_loaded_busy=$(field busy_gap_ms "$loaded")
 gap_loaded_idle=$(field idle_gap_ms "$loaded")
 gap_loaded_ratio=$(ratio "$gap_loaded_busy" "$gap_loaded_idle")
+gap_loaded_own=$(field own_gap_ms "$loaded")
+gap_loaded_floor=$(field floor_gap_ms "$loaded")
+gap_loaded_idle_own=$(field idle_own_gap_ms "$loaded")
+gap_loaded_own_ratio=$(ratio "$gap_loaded_own" "$gap_loaded_idle_own")
 
 # Microseconds per file at each size, of wall-clock and of processor time. A
 # linear removal keeps the time per file; the growth is the time per file at the
@@ -330,7 +341,9 @@ table=$build/bench-results.md
     echo "| … processor time used by then | $(fmt '%.1f ms' "$startup_cpu_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_cpu_minimal") | $startup_cpu_ratio | ≤ 0.70 | $(judge "$startup_cpu_ratio" 0.70) |"
     echo "| Peak resident size of a whole run | $(fmt '%.1f MiB' "$(awk -v k="$memory_ours" 'BEGIN { print k / 1024 }')") | minimal QMessageBox: $(fmt '%.1f MiB' "$(awk -v k="$memory_minimal" 'BEGIN { print k / 1024 }')") | $memory_ratio | ≤ 0.60 | $(judge "$memory_ratio" 0.60) |"
     echo "| Longest gap of a 10-ms GUI timer while removing $(field files "$responsiveness") files ($(fmt '%.0f ms' "$(field removal_ms "$responsiveness")")) | $(fmt '%.1f ms' "$gap_busy") | same window idle: $(fmt '%.1f ms' "$gap_idle") | $gap_ratio | ≤ 25 ms | $(judge "$gap_busy" 25) |"
+    echo "| … the program's own part: without the time bare 10-ms loops on the same processor were overdue too (their longest gap meanwhile: $(fmt '%.1f ms' "$gap_floor")) | $(fmt '%.1f ms' "$gap_own") | same window idle, own part: $(fmt '%.1f ms' "$gap_idle_own") | $gap_own_ratio | ≤ 25 ms | $(judge "$gap_own" 25) |"
     echo "| … with $cores busy loops on the $cores cores beside it (load average $load_loaded_start → $load_loaded_end) | $(fmt '%.1f ms' "$gap_loaded_busy") | same window idle, same loops: $(fmt '%.1f ms' "$gap_loaded_idle") | $gap_loaded_ratio | ≤ 25 ms | $(judge "$gap_loaded_busy" 25) |"
+    echo "| … with the busy loops, the program's own part (the bare loops' longest gap meanwhile: $(fmt '%.1f ms' "$gap_loaded_floor")) | $(fmt '%.1f ms' "$gap_loaded_own") | same window idle, same loops, own part: $(fmt '%.1f ms' "$gap_loaded_idle_own") | $gap_loaded_own_ratio | ≤ 25 ms | $(judge "$gap_loaded_own" 25) |"
     echo "| Removal time per file at $scale_counts files: growth, largest size over smallest | ${scale_text[ours_ms]} µs: ${scale_growth[ours_ms]} | rm -rf: ${scale_text[rm_ms]} µs: ${scale_growth[rm_ms]} | ${scale_growth[ours_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_ms]}" 1.1) |"
     echo "| … processor time per file | ${scale_text[ours_cpu_ms]} µs: ${scale_growth[ours_cpu_ms]} | rm -rf: ${scale_text[rm_cpu_ms]} µs: ${scale_growth[rm_cpu_ms]} | ${scale_growth[ours_cpu_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_cpu_ms]}" 1.1) |"
     if [ -z "$wine_skip" ]; then
