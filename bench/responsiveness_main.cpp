@@ -63,7 +63,7 @@ constexpr int kFilesPerDirectory = 50;
 constexpr int kSettleMs = 300;
 // Events on the user-interface thread that take this long or longer are logged.
 constexpr double kTraceThresholdMs = 0.5;
-constexpr qint64 kTickIntervalNs = 10 * 1000 * 1000;
+constexpr qint64 kTickIntervalNs = 10LL * 1000 * 1000;
 
 QTextStream &log()
 {

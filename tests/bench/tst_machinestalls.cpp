@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using bench::MachineStalls;
 
 using FloorTicks = QMap<int, QVector<qint64>>;
@@ -11,7 +13,7 @@ Q_DECLARE_METATYPE(ProgramTicks)
 
 namespace {
 
-constexpr qint64 kMs = 1000 * 1000;
+constexpr qint64 kMs = 1000LL * 1000;
 
 // Ticks of a bare loop from 0 to endMs, every 10 ms, except that a tick due within
 // a stall, given as [from, to) in milliseconds, comes only at its end.
@@ -21,12 +23,11 @@ QVector<qint64> loop(qint64 endMs, const QVector<QPair<qint64, qint64>> &stalls 
     qint64 at = 0;
     while (at <= endMs) {
         ticks.append(at * kMs);
-        qint64 next = at + 10;
-        for (const auto &stall : stalls) {
-            if (next >= stall.first && next < stall.second)
-                next = stall.second;
-        }
-        at = next;
+        const qint64 due = at + 10;
+        const auto stalled = std::find_if(stalls.cbegin(), stalls.cend(), [due](const QPair<qint64, qint64> &stall) {
+            return due >= stall.first && due < stall.second;
+        });
+        at = stalled == stalls.cend() ? due : stalled->second;
     }
     return ticks;
 }
