@@ -52,7 +52,7 @@ int decideAndRun(Application &app)
     const UninstallRegistry *registry = UninstallRegistry::instance();
     RemovalTargets targets;
     targets.registryKey = QString::fromStdString(registry->keyPath(SetupConfig::instance()->guid()));
-    targets.installLocation = QString::fromStdString(registry->installLocation());
+    targets.directories = InstallProcessMgr::instance()->directoriesToRemove();
     const bool elevatedRun =
         QCoreApplication::arguments().contains(QString::fromLatin1(RightsCheck::kElevatedRunArgument));
     const RightsDecision rights = RightsCheck(RightsCheck::platformSystem()).decide(targets, elevatedRun);

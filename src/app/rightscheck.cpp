@@ -1,5 +1,6 @@
 #include "rightscheck.h"
 
+#include <QDir>
 #include <QObject>
 
 namespace appinstaller {
@@ -50,8 +51,10 @@ RightsDecision RightsCheck::decide(const RemovalTargets &targets, bool elevatedR
     RightsDecision decision;
     if (!m_system.canDeleteRegistryKey(targets.registryKey))
         decision.unreachable.append(targets.registryKey);
-    if (!m_system.canDeleteDirectory(targets.installLocation))
-        decision.unreachable.append(targets.installLocation);
+    for (const QString &directory : targets.directories) {
+        if (!m_system.canDeleteDirectory(directory))
+            decision.unreachable.append(QDir::toNativeSeparators(directory));
+    }
     if (decision.unreachable.isEmpty())
         return decision;
 

@@ -13,8 +13,9 @@ struct RemovalTargets
 {
     // The product's Uninstall key, "HKEY_LOCAL_MACHINE\...\{GUID}".
     QString registryKey;
-    // The install location the key records; may be empty.
-    QString installLocation;
+    // The folders the removal would delete whole: the install location, or the
+    // product's own folders inside it (InstallProcessMgr::directoriesToRemove()).
+    QStringList directories;
 };
 
 // What start-up does about the rights to the removal.
@@ -35,11 +36,12 @@ struct RightsDecision
 };
 
 // Finds out, before anything is asked or touched, whether this process may delete
-// the product's Uninstall key and its install location. When it may not and is not
-// elevated, it runs an elevated copy of the program in its place; that copy, marked
-// by kElevatedRunArgument, never asks again. The removal would otherwise delete
-// whatever the user happens to own (the shortcuts on their own desktop) and fail on
-// the rest, leaving a product half removed and still listed as installed.
+// the product's Uninstall key and the folders the removal would delete. When it may
+// not and is not elevated, it runs an elevated copy of the program in its place;
+// that copy, marked by kElevatedRunArgument, never asks again. The removal would
+// otherwise delete whatever the user happens to own (the shortcuts on their own
+// desktop) and fail on the rest, leaving a product half removed and still listed
+// as installed.
 class RightsCheck
 {
 public:

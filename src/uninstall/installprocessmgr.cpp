@@ -88,40 +88,66 @@ QString withoutTrailingSeparators(const QString &path)
     return named;
 }
 
-// The install directory goes whole only when it is the product's own (see
-// isProductDirectory()). When it is not, but folders inside it are (the location
-// names the folder that holds the product), those go and the rest stays; either
-// way what stays is reported for the user to check. When the path named is itself
-// a symbolic link, only the link goes, and only when it leads to the product's own
-// directory: a link is the most that was put in that place.
-void removeInstallDirectory(const QString &path, UninstallReport &report)
+// What becomes of the install location. It goes whole only when it is the
+// product's own (see isProductDirectory()). When it is not, but folders inside it
+// are (the location names the folder that holds the product), those go and the
+// rest stays; either way what stays is reported for the user to check. When the
+// path named is itself a symbolic link, only the link goes, and only when it leads
+// to the product's own directory: a link is the most that was put in that place.
+struct InstallDirectoryPlan
 {
+    // A link to the product's own directory, removed as the link.
+    QString link;
+    // Trees removed whole, by their real paths.
+    QStringList trees;
+    // The location itself stays, and is reported.
+    bool refused = false;
+};
+
+InstallDirectoryPlan planInstallDirectory(const QString &path)
+{
+    InstallDirectoryPlan plan;
     if (!isRemovableDirectory(path)) {
-        refuse(path, Kind::InstallDirectory, report);
-        return;
+        plan.refused = true;
+        return plan;
     }
     const QString named = withoutTrailingSeparators(path);
     const ProductEvidence evidence = productEvidence();
     const QFileInfo entry(named);
     if (entry.isSymLink()) {
-        if (!isProductDirectory(named, evidence)) {
-            refuse(path, Kind::InstallDirectory, report);
-            return;
-        }
-        QFile::remove(named);
-        if (isPresent(named))
-            report.addNotRemoved(Kind::InstallDirectory, named);
-        return;
+        if (isProductDirectory(named, evidence))
+            plan.link = named;
+        else
+            plan.refused = true;
+        return plan;
     }
     const QString tree = entry.canonicalFilePath();
     if (isProductDirectory(tree, evidence)) {
-        removeProductTree(tree, report);
-        return;
+        plan.trees.append(tree);
+        return plan;
     }
-    const QStringList parts = productDirectoriesWithin(tree, evidence);
-    for (const QString &part : parts)
-        removeProductTree(part, report);
-    refuse(path, Kind::InstallDirectory, report);
+    plan.trees = productDirectoriesWithin(tree, evidence);
+    plan.refused = true;
+    return plan;
+}
+
+QString recordedInstallLocation()
+{
+    return QString::fromUtf8(UninstallRegistry::instance()->installLocation().c_str());
+}
+
+void removeInstallDirectory(const QString &path, UninstallReport &report)
+{
+    const InstallDirectoryPlan plan = planInstallDirectory(path);
+    if (!plan.link.isEmpty()) {
+        QFile::remove(plan.link);
+        if (isPresent(plan.link))
+            report.addNotRemoved(Kind::InstallDirectory, plan.link);
+    }
+    for (const QString &tree : plan.trees)
+        removeProductTree(tree, report);
+    if (plan.refused)
+        refuse(path, Kind::InstallDirectory, report);
 }
 
 // Removes a directory tree the removal guard allows; anything else stays as it
@@ -177,13 +203,12 @@ InstallProcessMgr::~InstallProcessMgr() = default;
 void InstallProcessMgr::uninstall()
 {
     UninstallReport outcome;
-    const std::string location = UninstallRegistry::instance()->installLocation();
     emit signalProcess(0, QObject::tr("BeganToUnloadWkJrSaJaAq"));
     platform::prepareRemovalFinisher();
 
     // An empty location would make a QDir of the working directory; the guard
     // refuses it along with every other path that is not the product's own.
-    removeInstallDirectory(QString::fromUtf8(location.c_str()), outcome);
+    removeInstallDirectory(recordedInstallLocation(), outcome);
     emit signalProcess(30, QObject::tr("DeleteShortcutULXVgdVTs"));
 
     removeShortcuts(outcome);
@@ -206,6 +231,12 @@ void InstallProcessMgr::uninstall()
     m_report = outcome;
     emit signalProcess(100, outcome.isComplete() ? QObject::tr("Uninstalled")
                                                  : QObject::tr("UninstallIncompleteHvRqYwNd"));
+}
+
+QStringList InstallProcessMgr::directoriesToRemove() const
+{
+    const InstallDirectoryPlan plan = planInstallDirectory(recordedInstallLocation());
+    return plan.link.isEmpty() ? plan.trees : QStringList{plan.link};
 }
 
 UninstallReport InstallProcessMgr::report() const

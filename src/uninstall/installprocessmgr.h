@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace appinstaller {
 
@@ -36,6 +37,13 @@ public:
     // through a queued connection, or a QThread::wait() that has returned, makes
     // everything the run wrote visible to the reader.
     UninstallReport report() const;
+
+    // What uninstall() would remove of the install location as things stand: the
+    // location when it is the product's own (the link alone when it is a link to
+    // it), else the product's own folders inside it; empty when nothing of it is
+    // the product's for certain. Real paths, "/"-separated. The rights check reads
+    // it before anything is asked, so that it asks for what will be removed.
+    QStringList directoriesToRemove() const;
 
 signals:
     // iProcess: 0, 30, 60 or 100; strProcessName: the translated announcement of

@@ -28,6 +28,7 @@ class FakeSystem : public RightsCheck::System
 public:
     bool keyReachable = true;
     bool locationReachable = true;
+    QStringList foldersOutOfReach;
     bool elevated = false;
     ElevatedRun runResult = ElevatedRun::Finished;
     int runExitCode = 0;
@@ -45,7 +46,7 @@ public:
     bool canDeleteDirectory(const QString &path) const override
     {
         foldersChecked.append(path);
-        return locationReachable;
+        return locationReachable && !foldersOutOfReach.contains(path);
     }
 
     bool isElevated() const override { return elevated; }
@@ -73,6 +74,8 @@ class TestRightsCheck : public QObject
 private slots:
     void decide_data();
     void decide();
+    void everyFolderToRemoveIsChecked_data();
+    void everyFolderToRemoveIsChecked();
     void warningNamesWhatIsOutOfReach_data();
     void warningNamesWhatIsOutOfReach();
 };
@@ -145,7 +148,7 @@ void TestRightsCheck::decide()
 
     RemovalTargets targets;
     targets.registryKey = kKey;
-    targets.installLocation = kLocation;
+    targets.directories = QStringList{kLocation};
     const RightsDecision decision = RightsCheck(system).decide(targets, elevatedRun);
 
     QCOMPARE(decision.action, action);
@@ -159,6 +162,49 @@ void TestRightsCheck::decide()
     // The copy is told only that it is the elevated one: it finds everything else
     // where this instance found it.
     QCOMPARE(system.runs, relaunched ? QStringList{QStringLiteral("--elevated-run")} : QStringList());
+}
+
+void TestRightsCheck::everyFolderToRemoveIsChecked_data()
+{
+    QTest::addColumn<QStringList>("directories");
+    QTest::addColumn<QStringList>("outOfReach");
+    QTest::addColumn<RightsDecision::Action>("action");
+    QTest::addColumn<QStringList>("unreachable");
+
+    using A = RightsDecision::Action;
+    // The location holds the product's folder among others': only that folder goes,
+    // so only its rights count, not those of the folder above the location.
+    const QString viewer = QStringLiteral("/opt/Games/Raruz Viewer");
+    const QString tools = QStringLiteral("/opt/Games/Raruz Tools/Raruz Viewer");
+    QTest::newRow("the product's folder inside the location, in reach")
+        << QStringList{viewer} << QStringList{QStringLiteral("/opt/Games")} << A::Proceed << QStringList();
+    QTest::newRow("two folders, the second out of reach")
+        << QStringList{viewer, tools} << QStringList{tools} << A::Refuse << QStringList{QDir::toNativeSeparators(tools)};
+    QTest::newRow("nothing of the location to remove: the key alone decides")
+        << QStringList() << QStringList{QStringLiteral("/opt/Games")} << A::Proceed << QStringList();
+}
+
+// Checked in the elevated copy, which does not start another: a refusal shows what
+// was found out of reach.
+void TestRightsCheck::everyFolderToRemoveIsChecked()
+{
+    QFETCH(QStringList, directories);
+    QFETCH(QStringList, outOfReach);
+    QFETCH(RightsDecision::Action, action);
+    QFETCH(QStringList, unreachable);
+
+    FakeSystem system;
+    system.foldersOutOfReach = outOfReach;
+    system.elevated = true;
+    RemovalTargets targets;
+    targets.registryKey = kKey;
+    targets.directories = directories;
+    const RightsDecision decision = RightsCheck(system).decide(targets, true);
+
+    QCOMPARE(decision.action, action);
+    QCOMPARE(decision.unreachable, unreachable);
+    QCOMPARE(system.foldersChecked, directories);
+    QVERIFY(system.runs.isEmpty());
 }
 
 void TestRightsCheck::warningNamesWhatIsOutOfReach_data()

@@ -2,8 +2,8 @@
 // a user without the rights for everything meets them. Whatever remains, the
 // program must say so, list it where the user can copy it from, and end with 1;
 // only a run that removed everything shows the green page and ends with 0. (Without
-// the rights to the product's key or install location the program removes nothing
-// and only warns; tst_startup covers that.)
+// the rights to the product's key or to the folders it would remove the program
+// removes nothing and only warns; tst_startup covers that.)
 
 #include "e2etexts.h"
 #include "sampleproduct.h"
@@ -35,6 +35,10 @@ enum Fault {
     // The location names a folder of the user's that holds a copy of the product,
     // run from there, beside another program and a file of the user's.
     LocationAboveProduct = 16,
+    // The folder that holds the location cannot be written: the location itself
+    // could not go, but with LocationAboveProduct it never was to go, only the
+    // product's folder inside it.
+    LocationParentReadOnly = 32,
 };
 
 const QColor kSuccessGreen(0x02, 0xBF, 0x0F);
@@ -96,6 +100,8 @@ void TestOutcome::outcomes_data()
     QTest::newRow("shortcuts on a desktop the user cannot write") << int(ReadOnlyDesktop) << "en";
     QTest::newRow("install location refused as unsafe") << int(UnsafeLocation) << "en";
     QTest::newRow("install location holding more than the product") << int(LocationAboveProduct) << "en";
+    QTest::newRow("install location holding more than the product, in a folder the user cannot write")
+        << int(LocationAboveProduct | LocationParentReadOnly) << "en";
     QTest::newRow("several at once, English") << int(ReadOnlySubdirectory | ReadOnlyDesktop) << "en";
     QTest::newRow("several at once, Chinese") << int(ReadOnlySubdirectory | ReadOnlyDesktop) << "zh";
 }
@@ -104,7 +110,7 @@ void TestOutcome::outcomes()
 {
     QFETCH(int, faults);
     QFETCH(QString, language);
-    const bool permissionFaults = faults & (ReadOnlySubdirectory | ReadOnlyDesktop);
+    const bool permissionFaults = faults & (ReadOnlySubdirectory | ReadOnlyDesktop | LocationParentReadOnly);
     if (permissionFaults && geteuid() == 0)
         QSKIP("root ignores file permissions; run the tests as an unprivileged user");
 
@@ -175,6 +181,8 @@ void TestOutcome::outcomes()
         refused << QStringLiteral("  ") + games;
         remaining << product.installDir();
     }
+    if (faults & LocationParentReadOnly)
+        readOnly << product.root();
     for (const QString &directory : qAsConst(readOnly))
         QVERIFY(setReadOnly(directory, true));
     // Lets the sandbox be removed whatever becomes of the test.

@@ -513,6 +513,15 @@ void TestInstallProcessMgr::onlyTheProductsOwnGoes()
     QVERIFY(registerProduct(guid(), path));
     const QMap<QString, QString> before = listing();
 
+    // What the rights check is told before the question is what then goes: a link
+    // by its own path, a folder by its real one.
+    QStringList planned;
+    for (const QString &entry : removed) {
+        const QFileInfo info(base + QLatin1Char('/') + entry);
+        planned.append(info.isSymLink() ? info.filePath() : info.canonicalFilePath());
+    }
+    QCOMPARE(InstallProcessMgr::instance()->directoriesToRemove(), planned);
+
     uninstall();
 
     QStringList gone{keyFile(guid())};
