@@ -21,6 +21,11 @@ const wchar_t kListName[] = L"trees.txt";
 // How long the finisher may take to start and accept its list; it takes a fraction
 // of a second unless something is badly wrong.
 constexpr DWORD kAcceptanceTimeoutMs = 15000;
+// The exit code of a finisher ended for not accepting in time, and how long its end
+// is waited for, so that its folder can go with it.
+constexpr UINT kFinisherCancelled = 3;
+constexpr DWORD kCancelWaitMs = 5000;
+constexpr DWORD kCancelPollMs = 10;
 
 // The finisher as read before the removal; empty when it could not be read.
 QByteArray &finisherImage()
@@ -95,6 +100,21 @@ unsigned long long ownCreationTime()
     return time.QuadPart;
 }
 
+// Until every process of the job has ended, and so no longer maps its program file,
+// or kCancelWaitMs have passed.
+void waitUntilEmpty(HANDLE job)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                       nullptr)
+            || accounting.ActiveProcesses == 0 || GetTickCount64() - start >= kCancelWaitMs)
+            return;
+        Sleep(kCancelPollMs);
+    }
+}
+
 // cmd.exe runs the finisher and waits for it, so that once it has ended, and its
 // file is no longer mapped, the same command removes its folder: nothing of ours
 // stays behind. cmd.exe expands "%" and "^" on its command line, so the trees go
@@ -127,13 +147,27 @@ bool startFinisher(const std::wstring &temporary, const std::wstring &folder)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     bool started = false;
-    if (CreateProcessW(cmd.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                       temporary.c_str(), &startup, &process)) {
+    // cmd.exe, and the finisher it starts, run in a job of their own, so that when
+    // the finisher has not accepted in time both can be ended before it could act:
+    // one that opened the event just before the timeout could otherwise still set it
+    // just after, and remove what the page is about to report as remaining. Closing
+    // the job's handle ends nothing; the finisher outlives this process.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (CreateProcessW(cmd.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                       nullptr, temporary.c_str(), &startup, &process)) {
+        const bool inJob = job != nullptr && AssignProcessToJobObject(job, process.hProcess);
+        ResumeThread(process.hThread);
         const HANDLE outcomes[] = {accepted, process.hProcess};
         started = WaitForMultipleObjects(2, outcomes, FALSE, kAcceptanceTimeoutMs) == WAIT_OBJECT_0;
+        // The finisher removes nothing before this process has ended, so ending it
+        // now, accepted in the meantime or not, keeps the report true.
+        if (!started && inJob && TerminateJobObject(job, kFinisherCancelled))
+            waitUntilEmpty(job);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+    if (job != nullptr)
+        CloseHandle(job);
     CloseHandle(accepted);
     return started;
 }

@@ -5,7 +5,7 @@
 # Uninstall key under HKEY_LOCAL_MACHINE written through Wine's registry, the
 # program started from inside its folder and driven with the keyboard under Xvfb.
 #
-#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png
+#   run-confirmed-removal.sh DEPLOY-DIR HOLDER.exe clean|held|no-finisher|stuck-finisher SCREENSHOT.png
 #
 # clean: exit code 0; once the program has closed the product's folder goes, with
 #   the uninstaller's own files, and nothing of ours stays in the temporary folder;
@@ -18,6 +18,10 @@
 # no-finisher: the deploy folder lacks FinishRemoval.exe, so the uninstaller's own
 #   files cannot be handed on: exit code 1, the completion page lists them, they
 #   stay, and nothing is left in the temporary folder.
+# stuck-finisher: HOLDER.exe takes the finisher's place and never accepts its list:
+#   after the uninstaller's wait for it the same as no-finisher, and the stand-in is
+#   ended with its command, so every process of the prefix ends by itself and
+#   nothing is left in the temporary folder.
 # The completion page is saved as SCREENSHOT.png.
 set -euo pipefail
 
@@ -26,9 +30,9 @@ holder=$2
 mode=$3
 screenshot=$4
 case "$mode" in
-    clean | held | no-finisher) ;;
+    clean | held | no-finisher | stuck-finisher) ;;
     *)
-        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held|no-finisher SCREENSHOT.png" >&2
+        echo "usage: $0 DEPLOY-DIR HOLDER.exe clean|held|no-finisher|stuck-finisher SCREENSHOT.png" >&2
         exit 2
         ;;
 esac
@@ -49,6 +53,7 @@ key="HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\
 mkdir -p "$product/data/sub" "$WINEPREFIX/drive_c/tools"
 cp -R "$deploy"/. "$product/"
 [ "$mode" != no-finisher ] || rm "$product/FinishRemoval.exe"
+[ "$mode" != stuck-finisher ] || cp "$holder" "$product/FinishRemoval.exe"
 cat >"$product/AppConfig.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Setup>
@@ -140,6 +145,21 @@ for _ in $(seq 1 240); do
     sleep 0.25
 done
 "$wine64" reg query "$key" >/dev/null 2>&1 && fail_now "the Uninstall key was not removed within 60 s"
+# With a finisher that never accepts, the completion page comes only once the
+# uninstaller has stopped waiting for it and ended it: until its process has come
+# and gone.
+if [ "$mode" = stuck-finisher ]; then
+    for _ in $(seq 1 120); do
+        pgrep -f 'FinishRemoval[.]exe' >/dev/null && break
+        sleep 0.25
+    done
+    pgrep -f 'FinishRemoval[.]exe' >/dev/null || fail_now "the stand-in finisher was not started"
+    for _ in $(seq 1 240); do
+        pgrep -f 'FinishRemoval[.]exe' >/dev/null || break
+        sleep 0.25
+    done
+    pgrep -f 'FinishRemoval[.]exe' >/dev/null && fail_now "the stand-in finisher still runs 60 s after it started"
+fi
 # The picture is taken once the page has settled: two grabs in a row alike.
 previous=
 for _ in $(seq 1 40); do
@@ -198,12 +218,14 @@ if [ "$mode" = clean ]; then
     fi
     # Every process of the prefix ends, the finisher and its command among them.
     timeout 120 "$wineserver" -w || true
-elif [ "$mode" = no-finisher ]; then
+elif [ "$mode" = no-finisher ] || [ "$mode" = stuck-finisher ]; then
     check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"
     check 'grep -qF "C:\\Program Files\\$name\\Uninstall.exe" <<<"$listed"' \
         "the completion page lists the uninstaller's own files"
     check '[ ! -e "$product/data" ] && [ ! -e "$product/AppConfig.xml" ]' "the rest of the product is removed"
-    timeout 120 "$wineserver" -w || true
+    ended_all=0
+    timeout 120 "$wineserver" -w || ended_all=$?
+    check '[ "$ended_all" -eq 0 ]' "every process of the prefix ends by itself, a finisher that did not accept included"
     check '[ -f "$product/Uninstall.exe" ]' "the uninstaller's own files stay"
 else
     check '[ "$status" -eq 1 ]' "exit code 1 (got $status)"

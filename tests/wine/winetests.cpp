@@ -24,13 +24,30 @@ int holdFile(const wchar_t *path)
     return result;
 }
 
+// Copied in the removal finisher's place, this program is a finisher that never
+// accepts its list: started by the uninstaller, it waits until something ends it.
+bool standsInForTheFinisher()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const wchar_t *name = std::wcsrchr(path, L'\\');
+    return name != nullptr && _wcsicmp(name + 1, L"FinishRemoval.exe") == 0;
+}
+
 } // namespace
 
 // Runs the checks of the Win32 platform code inside the scratch directory named on
 // the command line; started with --client it is the stand-in client instead, with
-// --hold FILE a process that holds FILE.
+// --hold FILE a process that holds FILE, and under the finisher's name a finisher
+// that never accepts.
 int wmain(int argc, wchar_t **argv)
 {
+    if (standsInForTheFinisher()) {
+        Sleep(INFINITE);
+        return 0;
+    }
     if (argc == 2 && std::wcscmp(argv[1], L"--client") == 0)
         return ClientProcess::serve();
     if (argc == 3 && std::wcscmp(argv[1], L"--hold") == 0)
