@@ -146,19 +146,22 @@ for _ in $(seq 1 240); do
 done
 "$wine64" reg query "$key" >/dev/null 2>&1 && fail_now "the Uninstall key was not removed within 60 s"
 # With a finisher that never accepts, the completion page comes only once the
-# uninstaller has stopped waiting for it and ended it: until its process has come
-# and gone.
+# uninstaller has stopped waiting for it and ended it: until the finisher's folder
+# in this prefix's temporary folder has come and gone.
+finisher_folder() {
+    find "$WINEPREFIX/drive_c/users" -ipath '*/temp/uninstall-finish-*' -prune 2>/dev/null | head -n 1
+}
 if [ "$mode" = stuck-finisher ]; then
     for _ in $(seq 1 120); do
-        pgrep -f 'FinishRemoval[.]exe' >/dev/null && break
+        [ -n "$(finisher_folder)" ] && break
         sleep 0.25
     done
-    pgrep -f 'FinishRemoval[.]exe' >/dev/null || fail_now "the stand-in finisher was not started"
+    [ -n "$(finisher_folder)" ] || fail_now "the stand-in finisher was not handed its list"
     for _ in $(seq 1 240); do
-        pgrep -f 'FinishRemoval[.]exe' >/dev/null || break
+        [ -z "$(finisher_folder)" ] && break
         sleep 0.25
     done
-    pgrep -f 'FinishRemoval[.]exe' >/dev/null && fail_now "the stand-in finisher still runs 60 s after it started"
+    [ -z "$(finisher_folder)" ] || fail_now "the stand-in finisher's folder is still there 60 s after it came"
 fi
 # The picture is taken once the page has settled: two grabs in a row alike.
 previous=
