@@ -1,4 +1,5 @@
 #include "platform/removalrights.h"
+#include "platform/systemdirectory_win.h"
 
 #include <windows.h>
 
@@ -70,15 +71,6 @@ std::wstring programPath()
             return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
-}
-
-std::wstring systemDirectory()
-{
-    wchar_t buffer[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    return std::wstring(buffer, length);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "selfremoval.h"
 
+#include "systemdirectory_win.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,13 +34,6 @@ QByteArray &finisherImage()
 {
     static QByteArray image;
     return image;
-}
-
-std::wstring systemDirectory()
-{
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path, length);
 }
 
 // The temporary folder, with its trailing separator.

@@ -1,47 +1,19 @@
+#include "platform/schedattributes_linux.h"
 #include "platform/threadlatency.h"
 #include "testsandbox.h"
 
 #include <QtTest>
 
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <thread>
 
 using appinstaller::platform::preferShortTimeSlices;
+using appinstaller::platform::readSchedAttributes;
+using appinstaller::platform::SchedAttributes;
 using appinstaller::platform::useDefaultTimeSlices;
-
-namespace {
-
-// The kernel's first struct sched_attr.
-struct SchedAttributes
-{
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
-
-bool readAttributes(SchedAttributes *attributes)
-{
-    *attributes = SchedAttributes{};
-    return syscall(SYS_sched_getattr, 0, attributes, sizeof *attributes, 0) == 0;
-}
-
-bool writeAttributes(SchedAttributes attributes)
-{
-    attributes.size = sizeof attributes;
-    return syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
-}
-
-} // namespace
+using appinstaller::platform::writeSchedAttributes;
 
 // Each case runs on a thread of its own, so that what it changes goes with it.
 class TestThreadLatency : public QObject
@@ -78,13 +50,13 @@ void TestThreadLatency::keepsPolicyAndNice()
     bool read = false;
     std::thread([&]() {
         SchedAttributes start{};
-        if (!readAttributes(&start))
+        if (!readSchedAttributes(&start))
             return;
         start.policy = static_cast<std::uint32_t>(policy);
         start.nice = nice;
-        set = writeAttributes(start) && readAttributes(&before);
+        set = writeSchedAttributes(start) && readSchedAttributes(&before);
         preferShortTimeSlices();
-        read = readAttributes(&after);
+        read = readSchedAttributes(&after);
     }).join();
     if (!set)
         QSKIP("this system does not let a thread set its own scheduling attributes");
@@ -106,9 +78,9 @@ void TestThreadLatency::laterThreadsInherit()
     bool read = false;
     std::thread([&]() {
         preferShortTimeSlices();
-        if (!readAttributes(&parent))
+        if (!readSchedAttributes(&parent))
             return;
-        std::thread([&]() { read = readAttributes(&child); }).join();
+        std::thread([&]() { read = readSchedAttributes(&child); }).join();
     }).join();
     QVERIFY(read);
     if (parent.runtime != 100'000)
@@ -137,15 +109,15 @@ void TestThreadLatency::defaultComesBack()
     bool read = false;
     std::thread([&]() {
         SchedAttributes start{};
-        if (!readAttributes(&start))
+        if (!readSchedAttributes(&start))
             return;
         start.nice = nice;
-        if (!writeAttributes(start) || !readAttributes(&initial))
+        if (!writeSchedAttributes(start) || !readSchedAttributes(&initial))
             return;
         preferShortTimeSlices();
-        readAttributes(&shortened);
+        readSchedAttributes(&shortened);
         useDefaultTimeSlices();
-        read = readAttributes(&restored);
+        read = readSchedAttributes(&restored);
     }).join();
     QVERIFY(read);
     QCOMPARE(restored.runtime, initial.runtime);
@@ -157,7 +129,7 @@ void TestThreadLatency::defaultComesBack()
     std::thread([&]() {
         useDefaultTimeSlices();
         useDefaultTimeSlices();
-        read = readAttributes(&restored);
+        read = readSchedAttributes(&restored);
     }).join();
     QVERIFY(read);
     QCOMPARE(restored.runtime, initial.runtime);
@@ -170,13 +142,13 @@ void TestThreadLatency::leavesIdlePolicyAlone()
     bool set = false;
     std::thread([&]() {
         SchedAttributes start{};
-        if (!readAttributes(&start))
+        if (!readSchedAttributes(&start))
             return;
         start.policy = SCHED_IDLE;
         start.nice = 0;
-        set = writeAttributes(start) && readAttributes(&before);
+        set = writeSchedAttributes(start) && readSchedAttributes(&before);
         preferShortTimeSlices();
-        readAttributes(&after);
+        readSchedAttributes(&after);
     }).join();
     if (!set)
         QSKIP("this system does not let a thread choose the idle policy");
