@@ -19,6 +19,8 @@ FloorTicker::FloorTicker(QString program)
 
 bool FloorTicker::start(QString *error)
 {
+    // What the ticker says when it cannot start reaches the benchmark's log.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(m_program, QStringList());
     if (!m_process.waitForStarted(kWaitMs)) {
         *error = QStringLiteral("%1 did not start: %2").arg(m_program, m_process.errorString());

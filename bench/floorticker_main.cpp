@@ -55,14 +55,17 @@ int main()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        std::perror("bench-floor-ticker: sched_getaffinity");
         return 1;
+    }
     std::vector<Ticker> tickers;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
         if (CPU_ISSET(cpu, &allowed))
             tickers.push_back(Ticker{cpu, {}});
     }
     std::vector<std::thread> threads;
+    bool pinned = true;
     for (Ticker &ticker : tickers) {
         // An hour of ticks: nothing is allocated while the machine is watched.
         ticker.ticks.reserve(360000);
@@ -71,8 +74,17 @@ int main()
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(ticker.cpu, &one);
-        if (::pthread_setaffinity_np(threads.back().native_handle(), sizeof one, &one) != 0)
-            return 1;
+        if (::pthread_setaffinity_np(threads.back().native_handle(), sizeof one, &one) != 0) {
+            std::fprintf(stderr, "bench-floor-ticker: cannot keep a thread on processor %d\n", ticker.cpu);
+            pinned = false;
+            break;
+        }
+    }
+    if (!pinned) {
+        g_stop = true;
+        for (std::thread &thread : threads)
+            thread.join();
+        return 1;
     }
     std::puts("ready");
     std::fflush(stdout);

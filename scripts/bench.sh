@@ -274,22 +274,17 @@ memory_ours=$(median_of ui-ours maxrss_kb)
 memory_minimal=$(median_of ui-minimal maxrss_kb)
 memory_ratio=$(ratio "$memory_ours" "$memory_minimal")
 
-responsiveness=$(grep '^responsiveness ' "$results")
-gap_busy=$(field busy_gap_ms "$responsiveness")
-gap_idle=$(field idle_gap_ms "$responsiveness")
-gap_ratio=$(ratio "$gap_busy" "$gap_idle")
-gap_own=$(field own_gap_ms "$responsiveness")
-gap_floor=$(field floor_gap_ms "$responsiveness")
-gap_idle_own=$(field idle_own_gap_ms "$responsiveness")
-gap_own_ratio=$(ratio "$gap_own" "$gap_idle_own")
-loaded=$(grep '^responsiveness-loaded ' "$results")
-gap_loaded_busy=$(field busy_gap_ms "$loaded")
-gap_loaded_idle=$(field idle_gap_ms "$loaded")
-gap_loaded_ratio=$(ratio "$gap_loaded_busy" "$gap_loaded_idle")
-gap_loaded_own=$(field own_gap_ms "$loaded")
-gap_loaded_floor=$(field floor_gap_ms "$loaded")
-gap_loaded_idle_own=$(field idle_own_gap_ms "$loaded")
-gap_loaded_own_ratio=$(ratio "$gap_loaded_own" "$gap_loaded_idle_own")
+# The responsiveness figures of the quiet runs ("responsiveness") and of those
+# beside the busy loops ("responsiveness-loaded"), by "KIND.FIELD".
+declare -A gap
+for kind in responsiveness responsiveness-loaded; do
+    line=$(grep "^$kind " "$results")
+    for key in files removal_ms busy_gap_ms idle_gap_ms own_gap_ms floor_gap_ms idle_own_gap_ms; do
+        gap[$kind.$key]=$(field "$key" "$line")
+    done
+    gap[$kind.ratio]=$(ratio "${gap[$kind.busy_gap_ms]}" "${gap[$kind.idle_gap_ms]}")
+    gap[$kind.own_ratio]=$(ratio "${gap[$kind.own_gap_ms]}" "${gap[$kind.idle_own_gap_ms]}")
+done
 
 # Microseconds per file at each size, of wall-clock and of processor time. A
 # linear removal keeps the time per file; the growth is the time per file at the
@@ -328,6 +323,7 @@ if [ -z "$wine_skip" ]; then
 fi
 
 table=$build/bench-results.md
+quiet=responsiveness busy=responsiveness-loaded
 {
     if [ "$quick" -eq 1 ]; then
         echo "Quick run (tiny sizes, one or two runs): it shows the benchmark works and judges nothing."
@@ -340,10 +336,10 @@ table=$build/bench-results.md
     echo "| Start-up to the confirmation mapped (X server) | $(fmt '%.1f ms' "$startup_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_minimal") | $startup_ratio | ≤ 0.70 | $(judge "$startup_ratio" 0.70) |"
     echo "| … processor time used by then | $(fmt '%.1f ms' "$startup_cpu_ours") | minimal QMessageBox: $(fmt '%.1f ms' "$startup_cpu_minimal") | $startup_cpu_ratio | ≤ 0.70 | $(judge "$startup_cpu_ratio" 0.70) |"
     echo "| Peak resident size of a whole run | $(fmt '%.1f MiB' "$(awk -v k="$memory_ours" 'BEGIN { print k / 1024 }')") | minimal QMessageBox: $(fmt '%.1f MiB' "$(awk -v k="$memory_minimal" 'BEGIN { print k / 1024 }')") | $memory_ratio | ≤ 0.60 | $(judge "$memory_ratio" 0.60) |"
-    echo "| Longest gap of a 10-ms GUI timer while removing $(field files "$responsiveness") files ($(fmt '%.0f ms' "$(field removal_ms "$responsiveness")")) | $(fmt '%.1f ms' "$gap_busy") | same window idle: $(fmt '%.1f ms' "$gap_idle") | $gap_ratio | ≤ 25 ms | $(judge "$gap_busy" 25) |"
-    echo "| … the program's own part: without the time bare 10-ms loops on the same processor were overdue too (their longest gap meanwhile: $(fmt '%.1f ms' "$gap_floor")) | $(fmt '%.1f ms' "$gap_own") | same window idle, own part: $(fmt '%.1f ms' "$gap_idle_own") | $gap_own_ratio | ≤ 25 ms | $(judge "$gap_own" 25) |"
-    echo "| … with $cores busy loops on the $cores cores beside it (load average $load_loaded_start → $load_loaded_end) | $(fmt '%.1f ms' "$gap_loaded_busy") | same window idle, same loops: $(fmt '%.1f ms' "$gap_loaded_idle") | $gap_loaded_ratio | ≤ 25 ms | $(judge "$gap_loaded_busy" 25) |"
-    echo "| … with the busy loops, the program's own part (the bare loops' longest gap meanwhile: $(fmt '%.1f ms' "$gap_loaded_floor")) | $(fmt '%.1f ms' "$gap_loaded_own") | same window idle, same loops, own part: $(fmt '%.1f ms' "$gap_loaded_idle_own") | $gap_loaded_own_ratio | ≤ 25 ms | $(judge "$gap_loaded_own" 25) |"
+    echo "| Longest gap of a 10-ms GUI timer while removing ${gap[$quiet.files]} files ($(fmt '%.0f ms' "${gap[$quiet.removal_ms]}")) | $(fmt '%.1f ms' "${gap[$quiet.busy_gap_ms]}") | same window idle: $(fmt '%.1f ms' "${gap[$quiet.idle_gap_ms]}") | ${gap[$quiet.ratio]} | ≤ 25 ms | $(judge "${gap[$quiet.busy_gap_ms]}" 25) |"
+    echo "| … the program's own part: without the time bare 10-ms loops on the same processor were overdue too (their longest gap meanwhile: $(fmt '%.1f ms' "${gap[$quiet.floor_gap_ms]}")) | $(fmt '%.1f ms' "${gap[$quiet.own_gap_ms]}") | same window idle, own part: $(fmt '%.1f ms' "${gap[$quiet.idle_own_gap_ms]}") | ${gap[$quiet.own_ratio]} | ≤ 25 ms | $(judge "${gap[$quiet.own_gap_ms]}" 25) |"
+    echo "| … with $cores busy loops on the $cores cores beside it (load average $load_loaded_start → $load_loaded_end) | $(fmt '%.1f ms' "${gap[$busy.busy_gap_ms]}") | same window idle, same loops: $(fmt '%.1f ms' "${gap[$busy.idle_gap_ms]}") | ${gap[$busy.ratio]} | ≤ 25 ms | $(judge "${gap[$busy.busy_gap_ms]}" 25) |"
+    echo "| … with the busy loops, the program's own part (the bare loops' longest gap meanwhile: $(fmt '%.1f ms' "${gap[$busy.floor_gap_ms]}")) | $(fmt '%.1f ms' "${gap[$busy.own_gap_ms]}") | same window idle, same loops, own part: $(fmt '%.1f ms' "${gap[$busy.idle_own_gap_ms]}") | ${gap[$busy.own_ratio]} | ≤ 25 ms | $(judge "${gap[$busy.own_gap_ms]}" 25) |"
     echo "| Removal time per file at $scale_counts files: growth, largest size over smallest | ${scale_text[ours_ms]} µs: ${scale_growth[ours_ms]} | rm -rf: ${scale_text[rm_ms]} µs: ${scale_growth[rm_ms]} | ${scale_growth[ours_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_ms]}" 1.1) |"
     echo "| … processor time per file | ${scale_text[ours_cpu_ms]} µs: ${scale_growth[ours_cpu_ms]} | rm -rf: ${scale_text[rm_cpu_ms]} µs: ${scale_growth[rm_cpu_ms]} | ${scale_growth[ours_cpu_ms]} | ≤ 1.1 | $(judge "${scale_growth[ours_cpu_ms]}" 1.1) |"
     if [ -z "$wine_skip" ]; then
