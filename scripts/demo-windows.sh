@@ -66,10 +66,7 @@ for entry in "$drive/users/$user"/*; do
         mkdir "$entry"
     fi
 done
-# Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back
-# to a serif. Its Tahoma Bold draws broken strokes at the title's size: without it
-# Wine makes the bold from the regular face, as Windows does for a missing bold.
-cp /usr/share/wine/fonts/tahoma.ttf "$drive/windows/Fonts/"
+add_wine_fonts
 
 # The system language: English on the Chinese code page, in which the product's
 # Chinese name exists as its installer wrote it, or Chinese throughout.

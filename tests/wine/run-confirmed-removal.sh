@@ -44,7 +44,7 @@ esac
 }
 export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 make_wine_prefix
-cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+add_wine_fonts
 
 guid='{5B2E9C41-7D3A-4F0B-8E61-2A9C4D7B1E35}'
 name='Clean Product'

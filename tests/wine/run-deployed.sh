@@ -19,8 +19,7 @@ screenshot=$2
 }
 make_wine_prefix
 
-# Debian's Wine puts no fonts into a new prefix; without them Qt falls back to a serif.
-cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+add_wine_fonts
 
 product="$WINEPREFIX/drive_c/Program Files/Deployed Product"
 mkdir -p "$product"

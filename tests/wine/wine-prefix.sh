@@ -4,6 +4,7 @@
 # 64-bit loader, which runs on every x86-64 machine, and removed on exit.
 #
 # After make_wine_prefix: $wine_root (the temporary directory), WINEPREFIX exported.
+# add_wine_fonts gives the prefix the fonts a window of the program is drawn with.
 wine64=${WINE64:-/usr/lib/wine/wine64}
 wine32=${WINE32:-/usr/lib/wine/wine}
 wineserver=${WINESERVER:-wineserver}
@@ -39,3 +40,10 @@ make_wine_prefix() {
     echo "prefix ready in $((SECONDS - started)) s"
 }
 
+# Debian's Wine leaves its own fonts out of a new prefix; without them Qt falls back
+# to a serif. Its Tahoma Bold draws broken strokes at the size of the program's
+# titles: without it Wine makes the bold from the regular face, as Windows does for
+# a missing bold.
+add_wine_fonts() {
+    cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
